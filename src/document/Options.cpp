@@ -2,8 +2,8 @@
 
 #include "document/FileReplace.h"
 #include "document/SharedSideFile.h"
-#include "document/SideFileError.h"
 #include "document/SideFileBaseline.h"
+#include "document/SideFileError.h"
 #include "geometry/ShapeJson.h"
 
 #include <algorithm>
@@ -497,21 +497,14 @@ SettingsToWrite settingsToWrite(const std::filesystem::path& path, TSK_Options& 
 
 } // namespace
 
-bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
-                 SettingsFileBaseline* baseline)
+namespace {
+
+// One shared write of the settings file (updateSharedSideFile); whatever fails leaves as a
+// SettingsFileError.
+void updateSettingsFile(const std::filesystem::path& path, const std::function<bool(bool lookOnly)>& pass)
 {
-  if (!options.licenseAccepted()) return false;
-  const auto path = settingsFolder / kSettingsFileName;
-  std::optional<SettingsToWrite> settings;
   try {
-    // A file this write would leave as it is is not touched, nor locked. Otherwise the file is
-    // read again under its lock, so that two copies closing at once each merge with the other's.
-    updateSharedSideFile(path, [&](bool lookOnly) {
-      settings = settingsToWrite(path, options, sources, baseline);
-      if (lookOnly) return readSideFile(path, kMaxSettingsFileBytes) == settings->ini.text();
-      settings->ini.save(path);
-      return true;
-    });
+    updateSharedSideFile(path, pass);
   } catch (const SettingsFileError&) {
     throw;
   } catch (const SideFileError& e) {
@@ -519,10 +512,52 @@ bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
   } catch (const std::exception& e) {
     throw SettingsFileError({"settingsNotWritten", "Cannot write the settings to %s.", {path.string()}, e.what()});
   }
+}
+
+} // namespace
+
+bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
+                 SettingsFileBaseline* baseline)
+{
+  if (!options.licenseAccepted()) return false;
+  const auto path = settingsFolder / kSettingsFileName;
+  std::optional<SettingsToWrite> settings;
+  // A file this write would leave as it is is not touched, nor locked. Otherwise the file is
+  // read again under its lock, so that two copies closing at once each merge with the other's.
+  updateSettingsFile(path, [&](bool lookOnly) {
+    settings = settingsToWrite(path, options, sources, baseline);
+    if (lookOnly) return readSideFile(path, kMaxSettingsFileBytes) == settings->ini.text();
+    settings->ini.save(path);
+    return true;
+  });
   if (baseline) {
     baseline->file = std::move(settings->ini);
     baseline->own = std::move(settings->own);
   }
+  return true;
+}
+
+bool SaveAcceptedTerms(const std::filesystem::path& settingsFolder, const TSK_Options& options,
+                       SettingsFileBaseline* baseline)
+{
+  if (!options.licenseAccepted()) return false;
+  const auto path = settingsFolder / kSettingsFileName;
+  // The version comes first in the section, as the whole settings write it; a file without one
+  // keeps the version as read (none on a first start), so that the release notes still show.
+  const auto record = [&options](IniFile& ini) {
+    if (!ini.value("Version", "AppVersion")) ini.setValue("Version", "AppVersion", options.LastVersion);
+    ini.setValue("Version", "LastLicVer", kCurrentLicenseVersion);
+  };
+  updateSettingsFile(path, [&](bool lookOnly) {
+    IniFile ini = IniFile::load(path);
+    if (lookOnly)
+      return ini.value("Version", "LastLicVer") == kCurrentLicenseVersion && ini.value("Version", "AppVersion");
+    record(ini);
+    ini.save(path);
+    return true;
+  });
+  // The next whole write takes these keys for this copy's own, not for another copy's change.
+  if (baseline && baseline->file) record(*baseline->file);
   return true;
 }
 

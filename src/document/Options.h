@@ -203,6 +203,15 @@ void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
 bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
                  SettingsFileBaseline* baseline = nullptr);
 
+// Writes the acceptance of the current terms of use into sk_options.ini at once, every other key
+// as the file has it: a start that ends before the settings are written whole (killed while the
+// release notes are open) does not ask for the terms again, and still shows the release notes. A
+// file without a recorded version gets the version as read (none on a first start). False, and
+// nothing written, when the current terms were not accepted. Throws SettingsFileError. With a
+// baseline, its file takes the keys written.
+bool SaveAcceptedTerms(const std::filesystem::path& settingsFolder, const TSK_Options& options,
+                       SettingsFileBaseline* baseline = nullptr);
+
 // [MCP] EnableServer of the settings file; false when the file or the key is missing or unreadable.
 bool readAutomationServerEnabled(const std::filesystem::path& settingsFolder);
 

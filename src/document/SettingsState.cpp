@@ -84,6 +84,11 @@ bool SettingsState::SaveOptions()
                               &FSettingsFileBaseline);
 }
 
+bool SettingsState::SaveAcceptedTerms()
+{
+  return skivora::SaveAcceptedTerms(FAppDataPath, FOptions, &FSettingsFileBaseline);
+}
+
 void SettingsState::RememberSettingsAsStarted()
 {
   FSettingsFileBaseline.own = settingsAsWritten(FOptions, {&FSettingsControls, FPaletteSettings, FLangID});

@@ -55,6 +55,8 @@ struct SettingsState {
   // Writes sk_options.ini when the current terms were accepted; false when nothing was written.
   // A key another copy changed in the file while this copy left it as it was keeps that change.
   bool SaveOptions();
+  // Writes the acceptance of the current terms alone, at once (skivora::SaveAcceptedTerms).
+  bool SaveAcceptedTerms();
   // Remembers the settings as this copy would write them now: called once start-up has settled
   // them, so that only what changes afterwards counts as this copy's change.
   void RememberSettingsAsStarted();

@@ -143,9 +143,20 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
     state.document.MarkModified(false);
   }
 
-  const bool termsAsked = !state.settings.FOptions.licenseAccepted();
-  if (!ShowDocumentsOnFirstStart(state.settings.FOptions, state.settings.FLangID, host,
-                                 [&host] { host.extractDemoProject(); }))
+  // Terms accepted now are written at once, before the release notes and the demo: a crash or a
+  // kill before the close must not ask for them again. A failed write is told; the close tries
+  // again.
+  bool termsWritten = false;
+  const auto writeAcceptedTerms = [&] {
+    try {
+      termsWritten = state.settings.SaveAcceptedTerms();
+    } catch (const std::exception& e) {
+      host.reportProblem(toldInLanguage(state, e));
+    }
+  };
+  if (!ShowDocumentsOnFirstStart(
+          state.settings.FOptions, state.settings.FLangID, host, [&host] { host.extractDemoProject(); },
+          writeAcceptedTerms))
     return false;
 
   host.finishStartup();
@@ -164,9 +175,10 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   host.storeSettings();
   state.settings.RememberSettingsAsStarted();
   state.stitch.FPrickingIronFileBaseline.rememberOwn(prickingIronFileEntries(state.stitch.FPrickingIronGroups));
-  // Terms just accepted are written at once: a crash or a kill before the close must not ask
-  // for them again. A failed write is told; the close tries again.
-  if (termsAsked) {
+  // Once the terms are written, the settings follow whole when the start has settled, so that a
+  // later crash does not show the release notes again either. When the terms' own write failed,
+  // that was told, and the close tries again.
+  if (termsWritten) {
     try {
       state.settings.SaveOptions();
     } catch (const std::exception& e) {

@@ -98,11 +98,13 @@ std::string instanceIdFromTime(int hours, int minutes, int seconds, int millisec
 }
 
 bool ShowDocumentsOnFirstStart(TSK_Options& options, const std::string& langId, DocumentsPresenter& presenter,
-                               const std::function<void()>& extractDemoProject)
+                               const std::function<void()>& extractDemoProject,
+                               const std::function<void()>& termsAccepted)
 {
   if (options.LastLicenseVer != kCurrentLicenseVersion) {
     if (!presenter.showLicense(langId, true)) return false;
     options.LastLicenseVer = kCurrentLicenseVersion;
+    if (termsAccepted) termsAccepted();
   }
   if (options.LastVersion != kAppVersion) {
     if (extractDemoProject) extractDemoProject();

@@ -66,9 +66,11 @@ public:
 
 // Shows the terms of use when the current version was not accepted yet, and the release notes
 // after a version change. False when the terms were refused (the program then ends). Records the
-// acceptance in the settings; the version is recorded when the settings are next written.
-// extractDemoProject, when given, unpacks the demo documents again after a version change.
+// acceptance in the settings and calls termsAccepted, when given, before anything else is shown,
+// so the acceptance can be written at once; the version is recorded when the settings are next
+// written. extractDemoProject, when given, unpacks the demo documents again after a version change.
 bool ShowDocumentsOnFirstStart(TSK_Options& options, const std::string& langId, DocumentsPresenter& presenter,
-                               const std::function<void()>& extractDemoProject = {});
+                               const std::function<void()>& extractDemoProject = {},
+                               const std::function<void()>& termsAccepted = {});
 
 } // namespace skivora

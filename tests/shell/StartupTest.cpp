@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -70,7 +71,12 @@ public:
     calls.push_back("license:" + lang + (requireAgreement ? ":required" : ""));
     return agree;
   }
-  void showReadMe(const std::string& lang) override { calls.push_back("readMe:" + lang); }
+  void showReadMe(const std::string& lang) override
+  {
+    calls.push_back("readMe:" + lang);
+    if (onReadMe) onReadMe();
+  }
+  std::function<void()> onReadMe;
   void extractDemoProject() override { calls.push_back("extractDemo"); }
   void finishStartup() override { calls.push_back("finishStartup"); }
   void openDemoAtStartup() override { calls.push_back("openDemo"); }
@@ -310,10 +316,62 @@ TEST(Startup, TermsAcceptedAtAStartAreNotAskedAgainAfterACrash)
   RecordingHost host;
   ASSERT_TRUE(runStartup(state, host, {blocked, {}}));
   EXPECT_TRUE(host.called("finishStartup"));
-  ASSERT_EQ(host.calls.back().rfind("problem:Cannot write the settings", 0), 0u) << host.calls.back();
+  // Told as the terms are accepted, once.
+  const auto license = std::find(host.calls.begin(), host.calls.end(), "license:en:required");
+  ASSERT_NE(license, host.calls.end());
+  ASSERT_NE(license + 1, host.calls.end());
+  EXPECT_EQ(license[1].rfind("problem:Cannot write the settings", 0), 0u) << license[1];
+  EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
+                          [](const std::string& c) { return c.rfind("problem:Cannot write the settings", 0) == 0; }),
+            1);
   std::filesystem::remove(blocked / "sk_options.ini");
   runShutdown(state, host);
   EXPECT_NE(readFile(blocked / "sk_options.ini").find("LastLicVer=20240908"), std::string::npos);
+}
+
+// The terms are written as they are accepted, before the release notes: a start killed while the
+// release notes are open does not ask for the terms again, and shows the release notes again, as
+// their version was not recorded. Every other setting stays as the file had it.
+TEST(Startup, TermsAcceptedAreWrittenBeforeTheReleaseNotesShow)
+{
+  struct Killed {};
+  const struct {
+    const char* name;
+    const char* settings; // nullptr: a first start
+    const char* versionLine;
+    const char* kept;
+  } cases[] = {
+      {"startup-terms-first", nullptr, "[Version]\nAppVersion=\n", ""},
+      {"startup-terms-new", "[Version]\nAppVersion=3.7.4\nLastLicVer=20200101\n[General]\nLangID=ja\n",
+       "[Version]\nAppVersion=3.7.4\n", "LangID=ja"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = test::makeScratchFolder(c.name);
+    if (c.settings) std::ofstream(folder / "sk_options.ini") << c.settings;
+    std::string atReleaseNotes;
+    {
+      EditorState state;
+      RecordingHost host;
+      host.onReadMe = [&] {
+        atReleaseNotes = readFile(folder / "sk_options.ini");
+        throw Killed{}; // the start goes no further
+      };
+      EXPECT_THROW(runStartup(state, host, {folder, {}}), Killed);
+      EXPECT_TRUE(host.called("license:" + state.settings.FLangID + ":required"));
+    }
+    EXPECT_NE(atReleaseNotes.find("LastLicVer=20240908"), std::string::npos) << atReleaseNotes;
+    EXPECT_EQ(atReleaseNotes.rfind(c.versionLine, 0), 0u) << atReleaseNotes;
+    EXPECT_NE(atReleaseNotes.find(c.kept), std::string::npos) << atReleaseNotes;
+
+    EditorState again;
+    RecordingHost host2;
+    ASSERT_TRUE(runStartup(again, host2, {folder, {}}));
+    EXPECT_FALSE(host2.called("license:" + again.settings.FLangID + ":required"));
+    EXPECT_TRUE(host2.called("readMe:" + again.settings.FLangID));
+    runShutdown(again, host2);
+    EXPECT_EQ(readFile(folder / "sk_options.ini").rfind("[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n", 0), 0u);
+  }
 }
 
 TEST(Startup, RefusedTermsEndStartupAndWriteNothing)
