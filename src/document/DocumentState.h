@@ -39,6 +39,24 @@ public:
   std::unique_ptr<TShapeList> PathList;
   std::string FFilename;  // empty: untitled
   std::string FRandomStr; // 0 .. 9999, names this run's auto-save file
+  // Commands under way that hold the auto-save off (AutoSaveHold).
+  int autoSaveHolds = 0;
+};
+
+// Held for the whole run of a command that changes the document's name or contents across a
+// question, a message or a file dialog (Save, Save As, Open, New, an import, the question about
+// unsaved changes): the modal window's event loop lets the auto-save timer tick while the
+// document may hold a name just refused or contents half replaced. No auto-save writes the
+// document while one is held; a change still due is written at the first tick after.
+class AutoSaveHold {
+public:
+  explicit AutoSaveHold(DocumentState& document) : m_holds(document.autoSaveHolds) { ++m_holds; }
+  ~AutoSaveHold() { --m_holds; }
+  AutoSaveHold(const AutoSaveHold&) = delete;
+  AutoSaveHold& operator=(const AutoSaveHold&) = delete;
+
+private:
+  int& m_holds;
 };
 
 } // namespace skivora

@@ -130,18 +130,26 @@ void DocumentCommands::writeProject()
   if (m_features.view) m_features.view->restartAutoSaveTimer();
 }
 
-bool DocumentCommands::SaveProject()
+std::optional<std::string> DocumentCommands::tryWriteProject()
 {
-  if (m_state.document.FFilename.empty()) return SaveProjectAs();
   try {
     // A large drawing takes a while to write.
     DocumentBusyCursor busy(m_features.view);
     writeProject();
   } catch (const std::exception& e) {
-    m_prompts.showError(toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
-    return false;
+    return toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); });
   }
-  return true;
+  return std::nullopt;
+}
+
+bool DocumentCommands::SaveProject()
+{
+  if (m_state.document.FFilename.empty()) return SaveProjectAs();
+  // A failed write leaves the change due; the auto-save waits until the failure has been told.
+  const AutoSaveHold hold(m_state.document);
+  const std::optional<std::string> failure = tryWriteProject();
+  if (failure) m_prompts.showError(*failure);
+  return !failure;
 }
 
 SaveDialogStart saveDialogStart(const std::string& currentFile, const fs::path& documentsFolder,
@@ -161,6 +169,7 @@ SaveDialogStart saveDialogStart(const std::string& currentFile, const fs::path& 
 
 bool DocumentCommands::SaveProjectAs()
 {
+  const AutoSaveHold hold(m_state.document);
   const auto [folder, name] =
       saveDialogStart(m_state.document.FFilename, documentsFolderPath(), text("UntitledDocumentName", "Untitled"));
   const std::optional<std::string> chosen = m_prompts.chooseFileToSave(folder, name);
@@ -168,14 +177,19 @@ bool DocumentCommands::SaveProjectAs()
   // The document takes the name only once its file is there: after a failure the next Save asks
   // again.
   std::string previous = std::exchange(m_state.document.FFilename, *chosen);
-  if (SaveProject()) return true;
+  const std::optional<std::string> failure = tryWriteProject();
+  if (!failure) return true;
+  // The name goes back before the failure is told: the document never holds a name its file does
+  // not have, whatever runs while the message is shown.
   m_state.document.FFilename = std::move(previous);
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
+  m_prompts.showError(*failure);
   return false;
 }
 
 bool DocumentCommands::LoadProject(const std::string& path)
 {
+  const AutoSaveHold hold(m_state.document);
   loadProjectFile(path);
   return true;
 }
@@ -318,6 +332,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
 
 bool DocumentCommands::AskSaveProject()
 {
+  const AutoSaveHold hold(m_state.document);
   return skivora::AskSaveProject(
       m_state.document.PathList && m_state.document.PathList->FIsChanged,
       [this] {
@@ -329,6 +344,7 @@ bool DocumentCommands::AskSaveProject()
 
 void DocumentCommands::actLoadProjectExecute()
 {
+  const AutoSaveHold hold(m_state.document);
   if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   if (!AskSaveProject()) return;
   const std::optional<std::string> path = m_prompts.chooseFileToOpen();
@@ -740,6 +756,7 @@ void DocumentCommands::ClearBackdrops()
 
 void DocumentCommands::actNewProjectExecute()
 {
+  const AutoSaveHold hold(m_state.document);
   if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   if (!AskSaveProject()) return;
   replaceWithNewProject();
@@ -781,6 +798,7 @@ void DocumentCommands::replaceWithNewProject()
 
 void DocumentCommands::btnClearAllClick()
 {
+  const AutoSaveHold hold(m_state.document);
   if (!m_prompts.askYesNo(text("OK2RemoveAll", "Is it okay to delete all the shapes?"))) return;
   // The next use of the mandala tool centres the view again, as the first one did.
   m_state.mandala.FMandalaToolUsed = false;
@@ -800,6 +818,7 @@ fs::path DocumentCommands::demoProjectPath() const
 
 void DocumentCommands::actOpenDemoProjectExecute()
 {
+  const AutoSaveHold hold(m_state.document);
   const fs::path path = demoProjectPath();
   if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   if (!AskSaveProject()) return;
@@ -849,9 +868,10 @@ void DocumentCommands::DeleteAutoSaveFile()
 
 void DocumentCommands::TimerAutoSaveTimer()
 {
-  // A command is still running (a long import answering its progress dialog): its half-done
-  // document is not written.
-  if (m_state.undo.FUndoStepDepth > 0) return;
+  // A command is still running (a long import answering its progress dialog, a save telling its
+  // failure, an open asking about unsaved changes): its half-done document, or the document under
+  // a name it may not keep, is not written.
+  if (m_state.undo.FUndoStepDepth > 0 || m_state.document.autoSaveHolds > 0) return;
   // One auto-save at a time: the one being written ends first.
   if (m_autoSaveWrite.valid()) {
     if (m_autoSaveWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
@@ -951,6 +971,8 @@ fs::path DocumentCommands::SaveRescueCopy()
 
 bool DocumentCommands::RecoverAutoSave()
 {
+  // The recovered file's name is the document's until the recovery ends.
+  const AutoSaveHold hold(m_state.document);
   try {
     GetAutoSaveFileName(); // this run's number first, so its own file is never taken for a left-over
   } catch (const std::exception&) {

@@ -99,7 +99,11 @@ public:
   double now() const { return m_now(); }
 
   // --- Document file ---
-  // Writes the document to FFilename (Save As when untitled). A failure is shown; false then.
+  // Writes the document to FFilename (Save As when untitled). A failure is shown; false then, and
+  // the change stays due for the auto-save. A failed Save As has put the previous name back
+  // before the failure is shown. Like every command here that asks or tells on its way to
+  // changing the document's name or contents, they hold the auto-save off while they run
+  // (AutoSaveHold).
   bool SaveProject();
   bool SaveProjectAs();
   // Replaces the document by the file's content. True when the reading ran to its end, also for
@@ -142,7 +146,8 @@ public:
   // An auto-save is written on another thread from unchanging copies taken at the tick: the
   // undo steps' copies of the shapes (new copies of those changed since the newest step), the
   // tables and the irons as they stand. The document counts as saved at the tick once the write
-  // succeeded; after a failure the next tick tries again.
+  // succeeded; after a failure the next tick tries again. Nothing is written while a command
+  // holds the auto-save off (AutoSaveHold) or an undo step is open.
   void TimerAutoSaveTimer();
   // How work goes to another thread: at once on a thread of its own; a test may hold it back.
   using BackgroundRun = std::function<std::future<void>(std::function<void()>)>;
@@ -176,6 +181,8 @@ private:
   bool readProjectInto(const std::string& path);
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
+  // writeProject with the wait cursor; what went wrong, as the user is told it, or nullopt.
+  std::optional<std::string> tryWriteProject();
   // Starts writing the document as it stands to `file` on another thread.
   void startAutoSaveWrite(const std::filesystem::path& file);
   // The end of an auto-save written on another thread, told on the status line.

@@ -88,10 +88,14 @@ public:
   int pdfPagesChosen = 0;
   StoredPictureProblem pdfProblem = StoredPictureProblem::NoPageChosen;
   bool picturesDecode = true;
+  // Runs while each question, message or file dialog is shown, as the window's event loop runs
+  // the timers then.
+  std::function<void()> whileShown;
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
     questions.push_back(text);
+    shown();
     auto a = answers.front();
     answers.pop_front();
     return a;
@@ -99,13 +103,19 @@ public:
   bool askYesNo(const std::string& text) override
   {
     questions.push_back(text);
+    shown();
     bool a = yesNo.front();
     yesNo.pop_front();
     return a;
   }
-  void showError(const std::string& text) override { errors.push_back(text); }
+  void showError(const std::string& text) override
+  {
+    errors.push_back(text);
+    shown();
+  }
   std::optional<std::string> chooseFileToOpen() override
   {
+    shown();
     auto c = openChoices.front();
     openChoices.pop_front();
     return c;
@@ -113,6 +123,7 @@ public:
   std::optional<std::string> chooseFileToSave(const std::string& folder, const std::string& name) override
   {
     saveDialogStarts.emplace_back(folder, name);
+    shown();
     auto c = saveChoices.front();
     saveChoices.pop_front();
     return c;
@@ -175,6 +186,11 @@ public:
     if (onExtractDemo) onExtractDemo();
   }
   void regularizeDrawing() override { ++regularizations; }
+
+  void shown()
+  {
+    if (whileShown) whileShown();
+  }
 
   DocumentFeatures features()
   {
@@ -1765,5 +1781,132 @@ TEST(DocumentCommands, AFailedSaveAsLeavesTheNameAsItWas)
     w.commands.actSaveProjectExecute();
     EXPECT_TRUE(w.host.saveChoices.empty()) << "case " << i;
     EXPECT_TRUE(fs::exists(folder / ("saved" + std::to_string(i) + ".skc"))) << "case " << i;
+  }
+}
+
+// Regression: a failed Save As told its failure while the document still held the refused name,
+// and the auto-save, ticking in the message's event loop, wrote the whole document there once the
+// cause was gone (the folder made meanwhile), marked it saved and left nothing due for the
+// document's own file or the run's auto-save file. Now the name is back before the failure is
+// told, nothing is written while it is shown, and the change is still due afterwards.
+TEST(AutoSaveTick, NothingIsWrittenUnderARefusedNameWhileTheFailureIsShown)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-refused-name");
+  for (const bool titled : {false, true}) {
+    SCOPED_TRACE(titled ? "titled" : "untitled");
+    const std::string kind = titled ? "titled" : "untitled";
+    const fs::path settings = folder / ("s-" + kind);
+    Window w(settings);
+    w.state.settings.FOptions.UseAutoSave = true; // the auto-save into the document's own file
+    const fs::path own = folder / "doc1.skc";
+    w.drawLine({0, 0}, {10, 0});
+    std::string older;
+    if (titled) {
+      w.state.document.FFilename = own.string();
+      ASSERT_TRUE(w.commands.SaveProject());
+      older = readFileBytes(own);
+      w.wait(1);
+      w.drawLine({0, 5}, {10, 5});
+    }
+    const std::string name = w.state.document.FFilename;
+    const fs::path refused = folder / ("later-" + kind) / "c.skc";
+    const fs::path autoSave = settings / "autosave_42.tmp";
+    struct Seen {
+      std::string name;
+      std::string caption;
+      bool refusedWritten = false;
+      bool ownWritten = false;
+      bool autoSaved = false;
+    } seen;
+    w.host.whileShown = [&] {
+      if (w.host.errors.empty()) return;             // the save dialog
+      fs::create_directories(refused.parent_path()); // the cause goes while the failure is shown
+      w.run(10);
+      seen = {w.state.document.FFilename, w.host.caption, fs::exists(refused), titled && readFileBytes(own) != older,
+              fs::exists(autoSave)};
+    };
+    w.host.saveChoices.push_back(refused.string());
+    w.commands.actSaveProjectAsExecute();
+    w.host.whileShown = nullptr;
+    ASSERT_EQ(w.host.errors.size(), 1u);
+    EXPECT_EQ(seen.name, name) << "the name is back before the failure is told";
+    EXPECT_EQ(seen.caption, name);
+    EXPECT_FALSE(seen.refusedWritten);
+    EXPECT_FALSE(seen.ownWritten);
+    EXPECT_FALSE(seen.autoSaved);
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(w.state.document.FFilename, name);
+    EXPECT_TRUE(w.doc().FIsChanged);
+    EXPECT_TRUE(autoSaveDue(w.doc(), w.clock)) << "the change is still due";
+
+    // The first tick after writes it where the document's name says.
+    w.run(1);
+    EXPECT_EQ(readFileBytes(titled ? own : autoSave), documentFileBytes(w.doc(), {}));
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(w.state.document.FFilename, name);
+    EXPECT_EQ(w.host.caption, name);
+  }
+}
+
+// While a command that may change the document's name or contents asks, tells or lets the user
+// choose a file, no tick writes the document; the change is written at the first tick after.
+TEST(AutoSaveTick, NothingIsWrittenWhileACommandAsksOrTells)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-held");
+  const struct {
+    const char* name;
+    std::function<void(Window&)> run;
+  } commands[] = {
+      {"New",
+       [](Window& w) {
+         w.host.answers.push_back(SaveChangesAnswer::Cancel);
+         w.commands.actNewProjectExecute();
+       }},
+      {"Open",
+       [](Window& w) {
+         w.host.answers.push_back(SaveChangesAnswer::Cancel);
+         w.commands.actLoadProjectExecute();
+       }},
+      {"Open Demo",
+       [](Window& w) {
+         w.host.answers.push_back(SaveChangesAnswer::Cancel);
+         w.commands.actOpenDemoProjectExecute();
+       }},
+      {"the close question",
+       [](Window& w) {
+         w.host.answers.push_back(SaveChangesAnswer::Cancel);
+         EXPECT_FALSE(w.commands.AskSaveProject());
+       }},
+      {"Save As",
+       [](Window& w) {
+         w.host.saveChoices.push_back(std::nullopt);
+         w.commands.actSaveProjectAsExecute();
+       }},
+      {"Clear All",
+       [](Window& w) {
+         w.host.yesNo.push_back(false);
+         w.commands.btnClearAllClick();
+       }},
+  };
+  for (size_t i = 0; i < std::size(commands); ++i) {
+    SCOPED_TRACE(commands[i].name);
+    Window w(folder / ("s" + std::to_string(i)));
+    w.state.settings.FOptions.UseAutoSave = true;
+    const fs::path own = folder / ("own" + std::to_string(i) + ".skc");
+    w.state.document.FFilename = own.string();
+    w.drawLine({0, 0}, {10, 0});
+    int shown = 0;
+    bool written = false;
+    w.host.whileShown = [&] {
+      ++shown;
+      w.run(5);
+      written = written || fs::exists(own);
+    };
+    commands[i].run(w);
+    w.host.whileShown = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(written);
+    w.run(1);
+    EXPECT_TRUE(fs::exists(own)) << "written at the first tick after";
   }
 }

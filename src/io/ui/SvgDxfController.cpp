@@ -171,6 +171,8 @@ void SvgDxfController::actExportAsSVGExecute(ExportFormat format)
 
 void SvgDxfController::actImportSVGExecute()
 {
+  // Its questions, progress and messages come and go around the change of the document.
+  const AutoSaveHold hold(m_state.document);
   const QString file = m_prompts->chooseFileToOpen("SVG File (*.svg)");
   if (file.isEmpty()) return;
   const EditContext ctx = m_hooks.editContext();

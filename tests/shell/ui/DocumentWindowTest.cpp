@@ -2,7 +2,8 @@
 // an untitled and a saved document, the memo marking the document changed and closing asking
 // about it, the auto-save timer writing the run's file, and a second start reopening the work of
 // a window that ended without saving (as after a crash) while a window still running keeps its
-// own file; the auto-save after an Undo or a Redo writes the state they bring back. Open Demo
+// own file; the auto-save after an Undo or a Redo writes the state they bring back, and none
+// writes under the name of a failed Save As while its failure is shown. Open Demo
 // reports the missing demo document. Save of an untitled document starts its dialog in the
 // documents folder with a name of its own. The emptied canvas shown while a file opens has no
 // hidden-layer banner and no drawing-check warnings of the drawing before.
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -53,6 +55,7 @@ struct Answers {
   std::deque<QString> saveFiles;
   std::vector<std::string> problems;
   int saveQuestions = 0;
+  std::function<void()> whileProblemShown; // the message box's event loop
 };
 
 class ScriptedPrompts : public WindowPrompts {
@@ -68,7 +71,11 @@ public:
     m_a.saveChanges.pop_front();
     return a;
   }
-  void showProblem(QWidget*, const QString& text) override { m_a.problems.push_back(text.toStdString()); }
+  void showProblem(QWidget*, const QString& text) override
+  {
+    m_a.problems.push_back(text.toStdString());
+    if (m_a.whileProblemShown) m_a.whileProblemShown();
+  }
   bool askYesNo(QWidget*, const QString&) override
   {
     if (m_a.yesNo.empty()) return false;
@@ -285,6 +292,47 @@ TEST(DocumentWindow, TheAutoSaveAfterUndoHoldsTheUndoneState)
   tick.timeout({});
   w->documents().waitForAutoSave(); // written beside the window
   EXPECT_EQ(shapesInFile(autoSave), 2);
+  doc.FIsChanged = false;
+}
+
+// Regression: the auto-save timer, ticking while the failure of a Save As was shown, wrote the
+// document under the refused name once the folder could be written, and showed that name in the
+// caption. The name is back before the failure shows; the change goes to the run's auto-save file
+// at the first tick after.
+TEST(DocumentWindow, NoAutoSaveUnderTheNameOfAFailedSaveAs)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-refused-name");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  w->state().settings.FOptions.UseAutoSave = true;
+  TShapeList& doc = *w->state().document.PathList;
+  auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+  line->drawLinePath({0, 0}, {10, 0});
+  doc.add(std::move(line), 0);
+  w->tools().TakeUndoSnapshot();
+  const fs::path refused = folder / "not-yet" / "c.skc";
+  QTimer& tick = *w->documentPart().TimerAutoSave;
+  std::string captionWhileShown;
+  answers.whileProblemShown = [&] {
+    fs::create_directories(refused.parent_path()); // the user makes the folder meanwhile
+    advanceClock(*w, 5);
+    tick.timeout({});
+    w->documents().waitForAutoSave();
+    captionWhileShown = w->windowTitle().toStdString();
+  };
+  answers.saveFiles.push_back(QString::fromStdString(refused.string()));
+  w->documentPart().actSaveProjectAs->trigger();
+  answers.whileProblemShown = nullptr;
+  ASSERT_EQ(answers.problems.size(), 1u);
+  EXPECT_EQ(captionWhileShown, "Skivora ver3.7.5");
+  EXPECT_FALSE(fs::exists(refused));
+  EXPECT_TRUE(w->state().document.FFilename.empty());
+
+  tick.timeout({});
+  w->documents().waitForAutoSave();
+  EXPECT_TRUE(fs::exists(w->documents().GetAutoSaveFileName())) << "the change was still due";
+  EXPECT_FALSE(fs::exists(refused));
+  EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
   doc.FIsChanged = false;
 }
 
