@@ -327,12 +327,11 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
 {
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
-  // The repair places holes without telling anyone: the document is then compared throughout.
+  // The repair tells the document's listeners of every hole it relinks: a step that heard every
+  // change still needs to look only at the shapes heard of.
   if (ctx.repair && (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
-                     document.FNumAlwaysShowStitchSimulator > 0)) {
+                     document.FNumAlwaysShowStitchSimulator > 0))
     ctx.repair->repairBeforeSnapshot(state);
-    heardOnly = false;
-  }
   document.FLastOperatedTime = currentDocumentTime();
   state.document.MarkModified(true);
 

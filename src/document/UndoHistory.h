@@ -70,7 +70,8 @@ public:
 };
 
 // Puts the stitching holes' order right before a snapshot while stitches are shown; the stitching
-// commands above the history supply it. True when anything was placed.
+// commands above the history supply it. The document's listeners hear of every hole it relinks,
+// as of any change between steps. True when anything was placed.
 class SnapshotRepair {
 public:
   virtual ~SnapshotRepair() = default;

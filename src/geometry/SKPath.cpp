@@ -284,3 +284,33 @@ void TSK_Path::SetClickedPoint(TPointF p)
 {
   storeFoundPoint(FClickedPoint, p);
 }
+
+bool TSK_Path::SetStitchLinks(int32_t prevId, int32_t nextId)
+{
+  if (FPrevStitchID == prevId && FNextStitchID == nextId) return false;
+  FPrevStitchID = prevId;
+  FNextStitchID = nextId;
+  tellFieldsChanged();
+  return true;
+}
+
+bool TSK_Path::SetThread(std::string code, float diameter, std::optional<TAlphaColor> color)
+{
+  // The diameter bit for bit, as a stored copy is compared.
+  if (FThreadCode == code && std::bit_cast<uint32_t>(FThreadDiameter) == std::bit_cast<uint32_t>(diameter) &&
+      FThreadColor == color)
+    return false;
+  FThreadCode = std::move(code);
+  FThreadDiameter = diameter;
+  FThreadColor = color;
+  tellFieldsChanged();
+  return true;
+}
+
+bool TSK_Path::SetSymmetryTarget(bool value)
+{
+  if (FIsSymmetryTarget == value) return false;
+  FIsSymmetryTarget = value;
+  tellFieldsChanged();
+  return true;
+}

@@ -76,6 +76,13 @@ public:
     if (m_owner) tellFieldsChanged();
   }
   void SetClickedPoint(TPointF p);
+  // Stored fields that also change between undo steps (the stitch order's repair when the
+  // stitches are shown, the thread picker's preview, the marks of line symmetry): the listeners
+  // of the owning list hear of each change, as of the selection, so that the undo history and
+  // the auto-save copy the shape again. Each is true when a value changed.
+  bool SetStitchLinks(int32_t prevId, int32_t nextId);
+  bool SetThread(std::string code, float diameter, std::optional<TAlphaColor> color);
+  bool SetSymmetryTarget(bool value);
   // Invalidates the bounding-rectangle and snap-point caches, and tells the listeners of the
   // list that owns the shape.
   void resetBoundary();
@@ -264,7 +271,7 @@ public:
   void setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
   void setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
   void setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
-  // Thread entry and exit points from the hole's current fields.
+  // Thread entry and exit points from the hole's current fields; heard when they change.
   void calcStitchInOutPos();
 
   // Outline intersections (OutlineIntersections.cpp): crossings of the stored outlines piece by
@@ -291,6 +298,10 @@ private:
 
   // The line parameters from the end points, unheard.
   void setLineParams();
+  // The thread entry and exit points the hole's fields give, and the same stored unheard (by the
+  // outline builders, whose new outline is heard).
+  std::pair<TPointF, TPointF> stitchInOutPoints() const;
+  void placeStitchInOut();
   // Tells the owning list's listeners of a change to a field other than the geometry.
   void tellFieldsChanged();
   // A stored point set to what a question about the shape found (GetCenter, getBoundary): told

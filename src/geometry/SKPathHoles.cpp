@@ -6,9 +6,13 @@
 #include "geometry/StitchHoles.h"
 #include "stitching/PrickingIron.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -141,7 +145,7 @@ void TSK_Path::setAsBladeHole(TPointF pt, const TPrickingIron& PrickingIron, cha
   else
     addBlade(FData, FWidth, FHeight);
   turnAndMoveOutline(FData, turnDegrees, FCenter);
-  calcStitchInOutPos();
+  placeStitchInOut();
   resetBoundary();
 }
 
@@ -181,10 +185,10 @@ void TSK_Path::setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, flo
   FData.Clear();
   addRulerCross(FData, pt, rulerLen);
   FData.AddEllipse(TRectF(pt - TPointF(r, r), pt + TPointF(r, r)));
-  calcStitchInOutPos();
+  placeStitchInOut();
 }
 
-void TSK_Path::calcStitchInOutPos()
+std::pair<TPointF, TPointF> TSK_Path::stitchInOutPoints() const
 {
   const float w = FWidth;
   const float h = FHeight;
@@ -208,6 +212,22 @@ void TSK_Path::calcStitchInOutPos()
     exit = {-0.05f * w, 0.375f * h};
   }
   const float turn = FRotation + bladeAngle;
-  FStitchIn = turnAndMove(entry, turn, FCenter);
-  FStitchOut = turnAndMove(exit, turn, FCenter);
+  return {turnAndMove(entry, turn, FCenter), turnAndMove(exit, turn, FCenter)};
+}
+
+void TSK_Path::placeStitchInOut()
+{
+  std::tie(FStitchIn, FStitchOut) = stitchInOutPoints();
+}
+
+void TSK_Path::calcStitchInOutPos()
+{
+  const auto [in, out] = stitchInOutPoints();
+  // Bit for bit, as a stored copy is compared.
+  if (std::bit_cast<uint64_t>(in) == std::bit_cast<uint64_t>(FStitchIn) &&
+      std::bit_cast<uint64_t>(out) == std::bit_cast<uint64_t>(FStitchOut))
+    return;
+  FStitchIn = in;
+  FStitchOut = out;
+  tellFieldsChanged();
 }

@@ -102,7 +102,7 @@ void PressEscape(const EditContext& ctx, CanvasInput& input)
     s.editing.FInLineSymmetryMode = false;
     for (TSK_Path* shape : document) {
       shape->SetSelected(shape->FIsSymmetryTarget);
-      shape->FIsSymmetryTarget = false;
+      shape->SetSymmetryTarget(false);
     }
     // A text being edited that is no longer selected is no longer edited.
     if (s.text.FEditingText && !s.text.FEditingText->FSelected) {

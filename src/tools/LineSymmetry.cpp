@@ -69,7 +69,7 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
   bool any = false;
   for (TSK_Path* s : shapes) {
     s->SetSelected(false);
-    s->FIsSymmetryTarget = false;
+    s->SetSymmetryTarget(false);
     if (s == &axis) continue;
     const TPointF st = mirror(s->FStartPt);
     const TPointF ep = mirror(s->FEndPt);
@@ -144,8 +144,9 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
 
 void MarkSymmetryTargets(const EditContext& ctx)
 {
+  // Marks kept without an undo step: the shapes tell their listeners (SetSymmetryTarget).
   for (TSK_Path* s : ctx.GetSelectedShapes(false, false)) {
-    s->FIsSymmetryTarget = true;
+    s->SetSymmetryTarget(true);
     s->SetSelected(false);
   }
   ctx.state.editing.FInLineSymmetryMode = true;
@@ -156,8 +157,7 @@ bool MirrorSymmetryTargets(const EditContext& ctx, TSK_Path& axis)
 {
   std::vector<TSK_Path*> marked;
   for (TSK_Path* s : ctx.document()) {
-    if (!s->FIsSymmetryTarget) continue;
-    s->FIsSymmetryTarget = false;
+    if (!s->SetSymmetryTarget(false)) continue;
     marked.push_back(s);
   }
   // Nothing marked: the mode ends without touching the axis and without an empty undo step.

@@ -327,10 +327,10 @@ void appendNearestFirst(std::vector<TSK_Path*> loose, std::vector<TSK_Path*>& or
   }
 }
 
-} // namespace
-
-int reorderStitchesAlongShapes(const TShapeList& document, const std::vector<TSK_Path*>& holes)
+// The reorder; `relinked` counts the holes whose links changed.
+int reorderAlongShapes(const TShapeList& document, const std::vector<TSK_Path*>& holes, int& relinked)
 {
+  relinked = 0;
   if (holes.empty()) return 0;
   const StitchHostFinder finder(document);
 
@@ -367,11 +367,22 @@ int reorderStitchesAlongShapes(const TShapeList& document, const std::vector<TSK
   std::vector<bool> linkedToNext(order.size(), false);
   for (size_t i = 0; i + 1 < order.size(); ++i)
     linkedToNext[i] = PointDistance(order[i]->GetCenter(), order[i + 1]->GetCenter()) <= limit;
+  // Through the setter: the repair runs between undo steps too, and the history and the
+  // auto-save are to copy every hole it relinked.
   for (size_t i = 0; i < order.size(); ++i) {
-    order[i]->FPrevStitchID = i > 0 && linkedToNext[i - 1] ? order[i - 1]->ID() : -1;
-    order[i]->FNextStitchID = i + 1 < order.size() && linkedToNext[i] ? order[i + 1]->ID() : -1;
+    const int32_t prev = i > 0 && linkedToNext[i - 1] ? order[i - 1]->ID() : -1;
+    const int32_t next = i + 1 < order.size() && linkedToNext[i] ? order[i + 1]->ID() : -1;
+    if (order[i]->SetStitchLinks(prev, next)) ++relinked;
   }
   return int(order.size());
+}
+
+} // namespace
+
+int reorderStitchesAlongShapes(const TShapeList& document, const std::vector<TSK_Path*>& holes)
+{
+  int relinked = 0;
+  return reorderAlongShapes(document, holes, relinked);
 }
 
 // ---- broken order --------------------------------------------------------------------------------
@@ -425,7 +436,15 @@ bool FixStitchOrderIfBroken(EditorState& state)
   std::vector<TSK_Path*> holes;
   for (TSK_Path* shape : document)
     if (isHole(*shape)) holes.push_back(shape);
-  return reorderStitchesAlongShapes(document, holes) > 0;
+  int relinked = 0;
+  const bool placed = reorderAlongShapes(document, holes, relinked) > 0;
+  // New links are what a Save writes from now on: the document changed as by an edit, and the
+  // auto-save is due to write them too.
+  if (relinked > 0) {
+    state.document.PathList->FLastOperatedTime = currentDocumentTime();
+    state.document.MarkModified(true);
+  }
+  return placed;
 }
 
 } // namespace skivora

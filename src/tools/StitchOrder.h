@@ -50,7 +50,8 @@ float StitchParamOnHost(const TSK_Path& host, TPointF p);
 float TypicalStitchSpacing(const std::vector<TSK_Path*>& holes);
 
 // Rewrites the links of the holes (each listed once) in thread order; holes not listed keep
-// their links, also those pointing at listed holes. Returns the number of holes placed: all.
+// their links, also those pointing at listed holes. The document's listeners hear of each hole
+// relinked (TSK_Path::SetStitchLinks). Returns the number of holes placed: all.
 int reorderStitchesAlongShapes(const TShapeList& document, const std::vector<TSK_Path*>& holes);
 
 // True when a link names no hole, a one-way link is longer than three typical spacings, or two
@@ -60,7 +61,9 @@ bool IsStitchOrderBroken(const TShapeList& document);
 
 // Reorders every hole of the document when its order is broken; true when holes were placed.
 // Does nothing while the user links holes by hand, whose clicks would otherwise be undone by
-// the snapshot they take. No undo snapshot, no repaint.
+// the snapshot they take. No undo snapshot, no repaint; but the relinked holes are heard, and a
+// repair that changed a link marks the document changed (its change and operation times
+// stamped), so that the next undo step and the auto-save hold the new links.
 bool FixStitchOrderIfBroken(EditorState& state);
 
 } // namespace skivora

@@ -8,6 +8,8 @@
 #include "geometry/ShapeList.h"
 #include "stitching/ThreadCatalog.h"
 
+#include <optional>
+
 namespace skivora {
 namespace {
 
@@ -59,11 +61,9 @@ void ThreadColorChange::preview(const ThreadChoice& choice)
   if (choice.code.empty()) return;
   TThreadColorInfo info;
   const bool known = FindThreadColor(choice.code, info);
-  for (TSK_Path* hole : m_targets) {
-    hole->FThreadCode = choice.code;
-    hole->FThreadDiameter = choice.diameterMm;
-    if (known) hole->FThreadColor = info.Color;
-  }
+  // No undo step until OK: the holes tell their listeners, so the history copies them again.
+  for (TSK_Path* hole : m_targets)
+    hole->SetThread(choice.code, choice.diameterMm, known ? std::optional(info.Color) : hole->FThreadColor);
   o.ShowStitchPattern = true;
   m_ctx.services.RefreshCanvas();
 }
@@ -81,11 +81,7 @@ void ThreadColorChange::accept(const ThreadChoice& choice)
 
 void ThreadColorChange::cancel()
 {
-  for (const SavedHole& s : m_saved) {
-    s.hole->FThreadCode = s.code;
-    s.hole->FThreadDiameter = s.diameter;
-    s.hole->FThreadColor = s.color;
-  }
+  for (const SavedHole& s : m_saved) s.hole->SetThread(s.code, s.diameter, s.color);
   TSK_Options& o = m_ctx.state.settings.FOptions;
   o.ThreadCycleMm = m_savedCycleMm;
   o.LeatherThicknessMm = m_savedLeatherMm;

@@ -2,7 +2,8 @@
 // (StepWrites::HeardOnly), and what every snapshot tells of its step (StepChanges):
 // - such a step keeps the very stored copy of every shape it did not touch and names the rest;
 // - what changes between steps without a snapshot of its own (a selection, a click mark, a centre
-//   a question brings up to date, the selection undo clears) is stored by it;
+//   a question brings up to date, stitch links, a thread, a symmetry mark, a hole's thread
+//   points, the selection undo clears) is stored by it;
 // - an unheard write in a step that does not say so (also one nested in a step that does), a
 //   shape that left, a changed order or other layers: every shape is compared, and the step is
 //   known only while the shapes kept their places;
@@ -153,6 +154,12 @@ TEST(HeardStep, StoresWhatChangedSinceTheStepBefore)
       // A stored line keeps its centre rounded; the question gives it unrounded, and the
       // snapshot, looking at the line, rounds it again.
       {"centre asked for", [](TSK_Path& line) { line.GetCenter(); }, false},
+      // Stored fields written between steps: the stitch order's repair, the thread picker's
+      // preview, a line-symmetry mark, thread points brought up to date.
+      {"stitch links", [](TSK_Path& line) { line.SetStitchLinks(4, 6); }, true},
+      {"thread", [](TSK_Path& line) { line.SetThread("VINIMO:White", 0.45f, 0xFFFFFFFF); }, true},
+      {"symmetry mark", [](TSK_Path& line) { line.SetSymmetryTarget(true); }, true},
+      {"thread points", [](TSK_Path& line) { line.calcStitchInOutPos(); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

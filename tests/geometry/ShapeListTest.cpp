@@ -4,7 +4,8 @@
 // exactly the shapes it owns, each once (or hands them over, takeShapes), and tells its listeners
 // before shapes leave while the shapes and their crossing records are intact, and of each change
 // to a shape's fields besides its geometry (selection, click mark, a stored point or line
-// parameters a question brings up to date) that changes a value.
+// parameters a question brings up to date, stitch links, thread, symmetry mark, a hole's thread
+// points) that changes a value.
 #include "geometry/ShapeList.h"
 
 #include "translations/TMultiLang.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -650,6 +652,26 @@ TEST(ShapeListListeners, FieldChangesAreToldWhenTheyChangeAValue)
        },
        true},
       {"box without its corners", [](TSK_Path& s) { s.getBoundary(false); }, false},
+      // Stored fields that change between undo steps: the stitch order's repair, the thread
+      // picker's preview, the marks of line symmetry, a hole's thread points brought up to date.
+      {"stitch links", [](TSK_Path& s) { EXPECT_TRUE(s.SetStitchLinks(-1, 12)); }, true},
+      {"stitch links as they were", [](TSK_Path& s) { EXPECT_FALSE(s.SetStitchLinks(-1, -1)); }, false},
+      {"thread",
+       [](TSK_Path& s) {
+         EXPECT_TRUE(s.SetThread("VINIMO:White", 0.45f, 0xFFFFFFFF));
+         EXPECT_FALSE(s.SetThread("VINIMO:White", 0.45f, 0xFFFFFFFF));
+       },
+       true},
+      {"thread as it was", [](TSK_Path& s) { EXPECT_FALSE(s.SetThread("", 0.0f, std::nullopt)); }, false},
+      {"symmetry mark", [](TSK_Path& s) { EXPECT_TRUE(s.SetSymmetryTarget(true)); }, true},
+      {"symmetry mark as it was", [](TSK_Path& s) { EXPECT_FALSE(s.SetSymmetryTarget(false)); }, false},
+      {"thread points after the centre moved",
+       [](TSK_Path& s) {
+         s.FCenter = {5.0f, 5.0f};
+         s.calcStitchInOutPos();
+         s.calcStitchInOutPos();
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

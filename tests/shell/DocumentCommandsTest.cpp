@@ -36,8 +36,10 @@
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/QuietEditorServices.h"
+#include "tools/StitchSimulationCommands.h"
 #include "translations/TMultiLang.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -1605,6 +1607,65 @@ TEST(DocumentCommands, AutoSaveWritesTheIronsAsTheyStoodAtTheTickWhateverApplyDo
   ASSERT_EQ(file["shapes"].size(), 40u);
   const std::string before = writeJsonText(TPrickingIron::minimalJson("F", 4.0f));
   for (const JsonValue& hole : file["shapes"]) EXPECT_EQ(writeJsonText(hole["pr"]), before);
+}
+
+// Showing the stitches mends a broken stitch order without an undo step of its own. The
+// auto-save then writes the links the mend made, byte for byte what a Save writes: after an edit
+// the auto-save had not written yet (the newest step's copies of the holes are the old ones), and
+// after an auto-save (the mend alone makes the document due again).
+TEST(DocumentCommands, AutoSaveWritesTheLinksTheStitchOrderMendMadeAsASaveWould)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-autosave-mend");
+  HistoryWindow w(folder / "s");
+  const int32_t layer = w.state.layers.FActiveLayer;
+  w.doc().add(makeLine({0, 0}, {100, 0}, w.doc().getNextID()), layer);
+  // Holes pricked along the line without links: loose holes side by side, a broken order.
+  std::vector<TSK_Path*> holes;
+  const auto prick = [&](float from, int count) {
+    for (int i = 0; i < count; ++i) {
+      auto hole = skivora::test::makeHole({from + 4.0f * float(i), 0}, w.doc().getNextID());
+      holes.push_back(hole.get());
+      w.doc().add(std::move(hole), layer);
+    }
+  };
+  prick(2, 10);
+  TakeUndoSnapshot(w.undo.context());
+  const auto linkedHoles = [&] {
+    return std::count_if(holes.begin(), holes.end(), [](const TSK_Path* h) { return h->FNextStitchID >= 0; });
+  };
+  const auto writeTick = [&] {
+    w.tickAfterQuiet();
+    ASSERT_EQ(w.held.size(), 1u) << "the document is due";
+    w.held.front()();
+    w.commands->waitForAutoSave();
+    w.held.clear();
+    // The test's clock runs ahead of the document's times: the write counts as made at the
+    // document's last change, so that a change made after it is due again.
+    w.doc().FLastSavedTime = w.doc().FLastChangeTime;
+  };
+
+  // An edit, then the Show Stitches box mends the order before the tick.
+  w.drawLine({0, 10}, {40, 10});
+  StoreShowStitchesBox(w.state, true);
+  ASSERT_EQ(linkedHoles(), 9);
+  const std::string mended = documentFileBytes(w.doc(), {});
+  writeTick();
+  EXPECT_EQ(readFileBytes(w.autoSaveFile()), mended);
+
+  // Ten more holes, unlinked, in a step of their own, auto-saved while the stitches are hidden;
+  // then the box mends them with no edit after the auto-save.
+  StoreShowStitchesBox(w.state, false);
+  prick(50, 10);
+  TakeUndoSnapshot(w.undo.context());
+  const std::string broken = documentFileBytes(w.doc(), {});
+  writeTick();
+  ASSERT_EQ(readFileBytes(w.autoSaveFile()), broken);
+  StoreShowStitchesBox(w.state, true);
+  ASSERT_GT(linkedHoles(), 9);
+  const std::string mendedAgain = documentFileBytes(w.doc(), {});
+  ASSERT_NE(mendedAgain, broken);
+  writeTick();
+  EXPECT_EQ(readFileBytes(w.autoSaveFile()), mendedAgain);
 }
 
 // A background write that failed leaves the document due: the tick after the failure tries

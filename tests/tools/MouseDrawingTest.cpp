@@ -1,18 +1,24 @@
 // Drawing with the mouse through the canvas input: clicks on the canvas go through the click
 // dispatch to the drawing tools, which make a line, a rectangle, a circle, an ellipse, an arc
 // and a Bézier curve; each drawing is one undo step, and undoing them all empties the drawing.
+// A drag's step stores only what changed, also the holes F6 relinked between steps.
 #include "ToolTestSupport.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeRecord.h"
+#include "support/ShapeFactory.h"
 #include "tools/DrawingToolActions.h"
+#include "tools/StitchSimulationCommands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -178,4 +184,61 @@ TEST_F(MouseDrawing, DragReleasesStoreOnlyWhatChanged)
   ASSERT_TRUE(UndoLastChange(e.ctx));
   EXPECT_EQ(e.doc().at(1)->FStartPt, TPointF(10, 30));
   EXPECT_EQ(e.doc().at(1)->FEndPt, TPointF(40, 30));
+}
+
+// F6 mends a broken stitch order without an undo step; turned off again, it leaves no repair to
+// the next step. The end drag after it ends in a step that looks only at the shapes heard of
+// since the step before: the holes F6 relinked are among them, so the step stores the new links
+// (and a build with assertions, which compares every shape after such a step, goes on).
+TEST_F(MouseDrawing, AStepAfterF6OnAndOffStoresTheLinksF6Made)
+{
+  e.doc().add(makeLine({0, 0}, {50, 0}, e.doc().getNextID()), 0);
+  std::vector<TSK_Path*> holes;
+  for (int i = 0; i < 10; ++i) {
+    auto hole = makeHole({2.0f + 4.0f * float(i), 0}, e.doc().getNextID());
+    holes.push_back(hole.get());
+    e.doc().add(std::move(hole), 0);
+  }
+  TakeUndoSnapshot(e.ctx);
+  choose(ToolButton::sbLine);
+  click({10, 30});
+  click({40, 30});
+  TSK_Path& dragged = *last();
+  choose(ToolButton::sbSelect);
+  click({25, 30});
+  ASSERT_TRUE(dragged.FSelected);
+
+  const auto walk = [&] {
+    ShowHideStitchingSimulator(e.ctx);
+    e.state.input.FStopwatchDict["F6"] -= 1000; // a second press, not the key's repeat
+    ShowHideStitchingSimulator(e.ctx);
+    input.MouseDown({MouseButton::Left, {}, TPointF(40, 30) * 10.0f});
+    input.MouseMove({MouseButton::None, {}, TPointF(40, 30) * 10.0f + TPointF(1, 1)});
+    input.MouseMove({MouseButton::None, {}, TPointF(45, 36) * 10.0f});
+    input.MouseUp({MouseButton::Left, {}, TPointF(45, 36) * 10.0f});
+  };
+#ifndef NDEBUG
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        walk();
+        std::_Exit(0); // no leak check at exit: the walk's objects are still held
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (HasFailure()) return; // the check stopped the walk: the same walk here would stop the tests
+#endif
+  const size_t steps = e.state.undo.FUndoList.size();
+  walk();
+  ASSERT_FALSE(e.state.settings.FOptions.ShowStitchPattern);
+  ASSERT_EQ(e.state.undo.FUndoList.size(), steps + 1) << "the end drag is one step";
+  EXPECT_EQ(dragged.FEndPt, TPointF(45, 36));
+  EXPECT_TRUE(e.state.undo.FLastStep.known) << "a step of what was heard";
+  int linked = 0;
+  const UndoSnapshot& stored = *e.state.undo.FUndoList.back();
+  for (int j = 0; j < e.doc().count(); ++j) {
+    const TSK_Path& live = *e.doc()[j];
+    EXPECT_TRUE(SameShapeRecord(live, *stored.at(j))) << "shape " << j;
+    if (isKind(live, TShapeKind::StitchHole) && live.FNextStitchID >= 0) ++linked;
+  }
+  EXPECT_EQ(linked, 9) << "F6 linked the ten holes along the line";
 }

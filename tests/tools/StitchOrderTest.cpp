@@ -3,7 +3,8 @@
 // reorder (reverse-placed holes, a reversed second line, a closed outline, gaps over three
 // spacings, holes on no path, one and two holes, equal parameters in input order, holes outside
 // the list untouched), the broken-order test (fewer than three holes never, a two-way link of any
-// length never) and its repair, which waits while holes are linked by hand.
+// length never) and its repair, which waits while holes are linked by hand and marks the
+// document changed when it relinked a hole.
 #include "tools/StitchOrder.h"
 
 #include "document/DocumentState.h"
@@ -281,12 +282,17 @@ TEST(StitchOrderBroken, RepairWaitsWhileHolesAreLinkedByHand)
   d.line({0, 0}, {20, 0});
   for (float x : {12.0f, 4.0f, 8.0f}) d.hole({x, 0});
   ASSERT_TRUE(IsStitchOrderBroken(d.doc()));
+  d.state.document.MarkModified(false);
   d.state.stitch.FSelectNextStitchingHoleMode = true;
   EXPECT_FALSE(FixStitchOrderIfBroken(d.state));
   EXPECT_EQ(d.holes[0]->FPrevStitchID, -1);
+  EXPECT_FALSE(d.doc().FIsChanged);
   d.state.stitch.FSelectNextStitchingHoleMode = false;
   EXPECT_TRUE(FixStitchOrderIfBroken(d.state));
   EXPECT_EQ(d.thread(), points({{4, 0}, {8, 0}, {12, 0}}));
+  EXPECT_TRUE(d.doc().FIsChanged) << "new links are a change a Save writes";
   EXPECT_FALSE(IsStitchOrderBroken(d.doc()));
+  d.state.document.MarkModified(false);
   EXPECT_FALSE(FixStitchOrderIfBroken(d.state)) << "nothing broken, nothing placed";
+  EXPECT_FALSE(d.doc().FIsChanged);
 }
