@@ -63,11 +63,15 @@ uint64_t maxCatalogFileBytes();
 // after a crash and is auto-saved again on this machine (documentFileLimitFor its memory).
 uint64_t maxDocumentFileBytes();
 
-// What a document costs in memory at its most, as a multiple of its file: the open (the shapes,
-// their intersections and boxes, the first undo step's copies, while the file's text is read),
-// the recovery (the same, then the auto-save of the recovered work) and the auto-save after an
-// edit, measured on large documents the program wrote (bench/DocumentMemoryBench), with margin.
-inline constexpr double kDocumentMemoryMultiple = 3.0;
+// What a document costs the window in memory at its most, as a multiple of its file: the open
+// (the shapes, the first undo step's copies of them, their intersections and boxes, the canvas's
+// picture of them), the recovery (the same, then the auto-save of the recovered work) and the
+// auto-save after the first edit. Measured on documents of 10,000 and 110,000 shapes the program
+// wrote (bench/DocumentMemoryUiBench): the open holds 3.1 times the file, the recovery 2.4 and the
+// first edit's auto-save 3.5 (3.8 as resident memory; 4.0 for the small file, whose window's own
+// pictures weigh more). Five leaves a third more for what the measure does not see: heap
+// fragmentation, later undo steps, a file with other shapes.
+inline constexpr double kDocumentMemoryMultiple = 5.0;
 // The memory left to the system, the desktop and the other programs: an eighth of the machine,
 // and never less than this.
 inline constexpr uint64_t kDesktopReserveBytes = 2ull << 30;
