@@ -7,9 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <sys/mman.h>
 #include <system_error>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace skivora {
@@ -359,17 +357,6 @@ std::string jsonFileBytes(const JsonValue& value)
 
 // ---- parsing ---------------------------------------------------------------------------------
 
-namespace {
-
-// The size of the system's memory pages.
-uintptr_t memoryPageBytes()
-{
-  static const uintptr_t bytes = uintptr_t(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
-  return bytes;
-}
-
-} // namespace
-
 // One pass over the text, left to right, with a stack of the open containers instead of
 // recursion.
 class JsonParser {
@@ -424,7 +411,6 @@ private:
   static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t m_streamedArray = kNone; // the entry of the streamed array being read
   size_t m_streamedStrings = 0;     // the decoded strings before its elements
-  const char* m_released = nullptr; // the streamed elements' text before this went back to the system
 
   // Whether the array opening at the current position is one whose elements are handed on: a
   // member of the root object under the streamed name.
@@ -440,27 +426,6 @@ private:
     if (m_streamed->element) m_streamed->element(JsonNode(&m_doc, m_streamedArray + 1));
     m_doc.m_entries.resize(m_streamedArray + 1);
     m_doc.m_strings.resize(m_streamedStrings);
-    releaseHandedOnText();
-  }
-  // The text of the elements handed on is never read again (the document keeps no value of them,
-  // and the members around the array lie outside it), so its memory goes back to the system
-  // while the rest is read: a large file's text and what the reader makes of it are not held
-  // whole at once. Whole pages only, a megabyte or more at a time; the text's own string keeps
-  // its length, and those pages read as zeros should anything look.
-  void releaseHandedOnText()
-  {
-    constexpr uintptr_t kAtOnce = uintptr_t(1) << 20;
-    const uintptr_t from = reinterpret_cast<uintptr_t>(m_released);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(m_p) & ~(memoryPageBytes() - 1);
-    if (to < from + kAtOnce) return;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-    m_released = reinterpret_cast<const char*>(to);
-  }
-  // Where the text of a streamed array's elements starts: the first whole page after its bracket.
-  void startReleasingAt(const char* p)
-  {
-    const uintptr_t page = memoryPageBytes();
-    m_released = reinterpret_cast<const char*>((reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1));
   }
 
   [[noreturn]] void fail(const char* what) const
@@ -520,7 +485,6 @@ private:
         if (streamed) {
           m_streamedArray = m_open.back();
           m_streamedStrings = m_doc.m_strings.size();
-          startReleasingAt(m_p);
           if (m_streamed->begin) m_streamed->begin();
         }
         skipBlanks();
