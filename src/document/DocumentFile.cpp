@@ -21,14 +21,22 @@ namespace skivora {
 
 namespace {
 
-// The file's bytes from the tables of `document` and the shapes `forEachShape` hands out.
+// The file's pieces are handed on once they are this large: a large document is written without
+// its whole text in memory.
+constexpr size_t kPieceBytes = size_t(1) << 20;
+
+// The file's bytes from the tables of `document` and the shapes `forEachShape` hands out, handed
+// to `sink` piece by piece.
 template <class ForEachShape>
-std::string fileBytes(const TShapeList& document, size_t shapeCount, ForEachShape&& forEachShape,
-                      const std::vector<JsonValue>& backdrops, const FrozenIronForms* irons = nullptr)
+void writeFileBytes(const TShapeList& document, ForEachShape&& forEachShape, const std::vector<JsonValue>& backdrops,
+                    const FrozenIronForms* irons, const ByteSink& sink)
 {
   std::string bytes = "\xEF\xBB\xBF";
-  // Room for the shapes at the size they usually take, so the text is seldom copied as it grows.
-  bytes.reserve(1024 + shapeCount * 1200);
+  bytes.reserve(kPieceBytes + 64 * 1024);
+  const auto handOn = [&] {
+    sink(bytes);
+    bytes.clear();
+  };
   JsonWriter out(bytes);
   const auto flag = [&](const char* key, bool value) {
     out.key(key);
@@ -61,7 +69,10 @@ std::string fileBytes(const TShapeList& document, size_t shapeCount, ForEachShap
 
   out.key("shapes");
   out.beginArray();
-  forEachShape([&out, irons](const TSK_Path& shape) { shape.writeJson(out, irons); });
+  forEachShape([&](const TSK_Path& shape) {
+    shape.writeJson(out, irons);
+    if (bytes.size() >= kPieceBytes) handOn();
+  });
   out.endArray();
 
   out.key("backdrops");
@@ -91,30 +102,49 @@ std::string fileBytes(const TShapeList& document, size_t shapeCount, ForEachShap
   out.endArray();
   out.endObject();
   bytes += "\r\n";
-  return bytes;
+  handOn();
+}
+
+// The whole text of a file written piece by piece.
+std::string wholeText(const std::function<void(const ByteSink&)>& write)
+{
+  std::string text;
+  write([&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
 } // namespace
 
-std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops)
+void writeDocumentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops, const ByteSink& sink)
 {
-  return fileBytes(
-      document, size_t(document.count()),
+  writeFileBytes(
+      document,
       [&document](const auto& write) {
         for (const TSK_Path* shape : document) write(*shape);
       },
-      backdrops);
+      backdrops, nullptr, sink);
+}
+
+void writeDocumentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
+                            const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons, const ByteSink& sink)
+{
+  writeFileBytes(
+      tables,
+      [&shapes](const auto& write) {
+        for (const auto& shape : shapes) write(*shape);
+      },
+      backdrops, &irons, sink);
+}
+
+std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops)
+{
+  return wholeText([&](const ByteSink& sink) { writeDocumentFileBytes(document, backdrops, sink); });
 }
 
 std::string documentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
                               const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons)
 {
-  return fileBytes(
-      tables, shapes.size(),
-      [&shapes](const auto& write) {
-        for (const auto& shape : shapes) write(*shape);
-      },
-      backdrops, &irons);
+  return wholeText([&](const ByteSink& sink) { writeDocumentFileBytes(tables, shapes, backdrops, irons, sink); });
 }
 
 JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops)
@@ -125,7 +155,7 @@ JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue
 void writeDocumentFile(const std::filesystem::path& path, const TShapeList& document,
                        const std::vector<JsonValue>& backdrops)
 {
-  replaceFileContent(path, documentFileBytes(document, backdrops));
+  replaceFileContentWith(path, [&](const ByteSink& sink) { writeDocumentFileBytes(document, backdrops, sink); });
 }
 
 namespace {
@@ -160,13 +190,68 @@ DocumentTooLargeError::DocumentTooLargeError(const std::filesystem::path& file, 
 void replaceDocumentFile(const std::filesystem::path& path, std::string_view bytes, uint64_t maxBytes)
 {
   if (bytes.size() > maxBytes) throw DocumentTooLargeError(path, bytes.size(), maxBytes);
+  replaceDocumentFile(
+      path, [bytes](const ByteSink& sink) { sink(bytes); }, maxBytes);
+}
+
+namespace {
+
+// The file went past the most it may hold while it was written.
+struct PastTheLimit {};
+
+} // namespace
+
+void replaceDocumentFile(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& write,
+                         uint64_t maxBytes)
+{
   const std::filesystem::path file = writtenFile(path);
-  const SideFileLock lock(file);
-  removeLeftoverTemporaries(file, lock.held());
-  replaceFileContent(file, bytes);
-  // Removed while held, so that a window waiting for it takes the lock on the file under the name.
-  std::error_code ec;
-  if (lock.held()) std::filesystem::remove(sideFileLockOf(file), ec);
+  {
+    const SideFileLock lock(file);
+    // Removed while held, so that a window waiting for it takes the lock on the file under the
+    // name; whether the write succeeded or not.
+    struct RemovedWhileHeld {
+      const SideFileLock& lock;
+      const std::filesystem::path& file;
+      ~RemovedWhileHeld()
+      {
+        std::error_code ec;
+        if (lock.held()) std::filesystem::remove(sideFileLockOf(file), ec);
+      }
+    } lockFile{lock, file};
+    removeLeftoverTemporaries(file, lock.held());
+    try {
+      replaceFileContentWith(file, [&](const ByteSink& sink) {
+        uint64_t written = 0;
+        write([&](std::string_view piece) {
+          written += piece.size();
+          if (written > maxBytes) throw PastTheLimit{};
+          sink(piece);
+        });
+      });
+      return;
+    } catch (const PastTheLimit&) {
+      // The temporary copy went; the file is as it was. Its size is told below, once the lock
+      // is free again.
+    }
+  }
+  uint64_t total = 0;
+  write([&total](std::string_view piece) { total += piece.size(); });
+  throw DocumentTooLargeError(path, total, maxBytes);
+}
+
+void replaceDocumentFile(const std::filesystem::path& path, const TShapeList& document,
+                         const std::vector<JsonValue>& backdrops, uint64_t maxBytes)
+{
+  replaceDocumentFile(
+      path, [&](const ByteSink& sink) { writeDocumentFileBytes(document, backdrops, sink); }, maxBytes);
+}
+
+void replaceDocumentFile(const std::filesystem::path& path, const TShapeList& tables,
+                         const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
+                         const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons, uint64_t maxBytes)
+{
+  replaceDocumentFile(
+      path, [&](const ByteSink& sink) { writeDocumentFileBytes(tables, shapes, backdrops, irons, sink); }, maxBytes);
 }
 
 void removeDeadDocumentTemporaries(const std::filesystem::path& path)

@@ -39,6 +39,12 @@ std::string documentFileBytes(const TShapeList& document, const std::vector<Json
 // window's thread is written on another, reading nothing the window changes meanwhile.
 std::string documentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
                               const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons);
+// The same bytes handed to `sink` in pieces of about a megabyte, in order: a file is written
+// without its whole text in memory.
+void writeDocumentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops, const ByteSink& sink);
+void writeDocumentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
+                            const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons,
+                            const ByteSink& sink);
 // Writes the file through a temporary file renamed over the target. Throws FileIoError.
 void writeDocumentFile(const std::filesystem::path& path, const TShapeList& document,
                        const std::vector<JsonValue>& backdrops);
@@ -46,11 +52,24 @@ void writeDocumentFile(const std::filesystem::path& path, const TShapeList& docu
 // A document file's bytes written over it, under the file's lock (the hidden ".<name>.lock" the
 // side files use, see SideFileLock), which every window of the program holds while its temporary
 // copy of the file exists. Under the lock the temporary copies a writer left when it was killed
-// go first (removeLeftoverTemporaries); the lock file goes again once the file is written. A file
+// go first (removeLeftoverTemporaries); the lock file goes again once the write is over. A file
 // larger than maxBytes is refused before a byte is written (DocumentTooLargeError): it could not
 // be opened again here. Throws FileIoError (SideFileError when another window keeps the lock
 // busy); the file is then as it was.
 void replaceDocumentFile(const std::filesystem::path& path, std::string_view bytes, uint64_t maxBytes);
+// The same for bytes `write` hands to its sink piece by piece (writeDocumentFileBytes), so that
+// the file's whole text is never held. A file that grows past maxBytes is refused as it passes
+// it: its temporary copy goes, the file stays as it was, and `write` runs once more to count the
+// size the refusal names.
+void replaceDocumentFile(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& write,
+                         uint64_t maxBytes);
+// The document's file written so (writeDocumentFileBytes), from the document or from the copies
+// taken for another thread.
+void replaceDocumentFile(const std::filesystem::path& path, const TShapeList& document,
+                         const std::vector<JsonValue>& backdrops, uint64_t maxBytes);
+void replaceDocumentFile(const std::filesystem::path& path, const TShapeList& tables,
+                         const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
+                         const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons, uint64_t maxBytes);
 // Removes the temporary copies of the document's file that killed writers left beside it: every
 // one while no window is writing it (its lock is free), none while one is, and where no lock can
 // be had only those untouched for an hour.

@@ -239,12 +239,21 @@ uint64_t maxCatalogFileBytes()
   return limit;
 }
 
+uint64_t documentFileLimitFor(uint64_t physicalBytes)
+{
+  // The program never sees the memory as a whole: the system, the desktop and whatever else runs
+  // keep their part. What is left must hold the document at its most, which is the file times
+  // the measured worst multiple (the open, the recovery with its auto-save, the auto-save after
+  // an edit). A limit any larger lets the program write a document that this machine can then
+  // no longer open or recover, as a quarter of the memory did.
+  const uint64_t reserve = std::max(kDesktopReserveBytes, physicalBytes / 8);
+  const uint64_t left = physicalBytes > reserve ? physicalBytes - reserve : 0;
+  return std::max(kLeastDocumentLimitBytes, uint64_t(double(left) / kDocumentMemoryMultiple));
+}
+
 uint64_t maxDocumentFileBytes()
 {
-  static const uint64_t limit = [] {
-    constexpr uint64_t kCopiesHeld = 4;
-    return std::max(kMaxDocumentFileBytes, physicalMemoryBytes() / kCopiesHeld);
-  }();
+  static const uint64_t limit = documentFileLimitFor(physicalMemoryBytes());
   return limit;
 }
 

@@ -46,7 +46,7 @@ void replaceFileContentWith(const std::filesystem::path& path, const std::functi
 
 // The most a file is read whole, by kind: a file picked by mistake is refused, not held.
 inline constexpr uint64_t kMaxReadFileBytes = 1ull << 30;
-inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // the shape clipboard; the least for documents
+inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // the shape clipboard
 inline constexpr uint64_t kMaxSvgFileBytes = 256ull << 20;
 inline constexpr uint64_t kMaxSettingsFileBytes = 16ull << 20; // settings, pricking irons, letter stamps
 inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files naming other files
@@ -59,10 +59,28 @@ inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files na
 // quarter of the memory, which leaves the rest of the program room. A shop file any copy on this
 // machine wrote reads back.
 uint64_t maxCatalogFileBytes();
-// The same for documents (and auto-saves): the reader holds the file's text and the shapes made
-// from it (about four times the text at most), so a document any copy on this machine could
-// write reads back; never below kMaxDocumentFileBytes.
+// The same for documents (and auto-saves): the largest document file that opens, is recovered
+// after a crash and is auto-saved again on this machine (documentFileLimitFor its memory).
 uint64_t maxDocumentFileBytes();
+
+// What a document costs the window in memory at its most, as a multiple of its file: the open
+// (the shapes, the first undo step's copies of them, their intersections and boxes, the canvas's
+// picture of them), the recovery (the same, then the auto-save of the recovered work) and the
+// auto-save after the first edit. Measured on documents of 10,000 and 110,000 shapes the program
+// wrote (bench/DocumentMemoryUiBench): the open holds 3.1 times the file, the recovery 2.4 and the
+// first edit's auto-save 3.5 (3.8 as resident memory; 4.0 for the small file, whose window's own
+// pictures weigh more). Five leaves a third more for what the measure does not see: heap
+// fragmentation, later undo steps, a file with other shapes.
+inline constexpr double kDocumentMemoryMultiple = 5.0;
+// The memory left to the system, the desktop and the other programs: an eighth of the machine,
+// and never less than this.
+inline constexpr uint64_t kDesktopReserveBytes = 2ull << 30;
+// The least limit, for machines so small that the reserve leaves hardly anything.
+inline constexpr uint64_t kLeastDocumentLimitBytes = 64ull << 20;
+// The document limit for a machine of that much memory: the memory left beside the reserve,
+// divided by the multiple, so that a document at the limit opens, recovers and auto-saves
+// within it; never below kLeastDocumentLimitBytes.
+uint64_t documentFileLimitFor(uint64_t physicalBytes);
 
 // The whole file. Only an ordinary file is read (a link is followed): a device, a pipe or a
 // folder throws FileIoError without a byte read, as does a file larger than maxBytes (checked

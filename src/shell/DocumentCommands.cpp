@@ -120,9 +120,9 @@ void DocumentCommands::writeProject()
     const std::string memo = m_features.view->memoText();
     if (memo != doc.FMemo) doc.FMemo = memo;
   }
-  // Refused before a byte is written when it could not be opened again: the file stays as it was.
-  replaceDocumentFile(m_state.document.FFilename, documentFileBytes(doc, m_state.backdrops.backdropObjects()),
-                      m_maxDocumentBytes);
+  // Written piece by piece, and refused as soon as it grows past what could be opened again: the
+  // file stays as it was.
+  replaceDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.backdropObjects(), m_maxDocumentBytes);
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
   MarkModified(false);
   if (m_features.view) m_features.view->showStatus("Saved " + fileNameOf(m_state.document.FFilename));
@@ -916,7 +916,7 @@ void DocumentCommands::startAutoSaveWrite(const fs::path& file)
         std::vector<std::shared_ptr<const TSK_Path>> shapes;
         shapes.reserve(records.size());
         for (size_t i = 0; i < records.size(); ++i) shapes.push_back(records[i]);
-        replaceDocumentFile(file, documentFileBytes(*tables, shapes, backdrops, irons), maxBytes);
+        replaceDocumentFile(file, *tables, shapes, backdrops, irons, maxBytes);
       });
   m_autoSaveName = fileNameOf(file.string());
   m_autoSaveTime = now();
@@ -964,7 +964,7 @@ fs::path DocumentCommands::SaveRescueCopy()
   TShapeList& doc = *m_state.document.PathList;
   if (m_features.view) doc.FMemo = m_features.view->memoText();
   const fs::path file = GetAutoSaveFileName();
-  replaceDocumentFile(file, documentFileBytes(doc, m_state.backdrops.backdropObjects()), m_maxDocumentBytes);
+  replaceDocumentFile(file, doc, m_state.backdrops.backdropObjects(), m_maxDocumentBytes);
   MarkModified(true);
   return file;
 }

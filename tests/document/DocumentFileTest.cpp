@@ -15,6 +15,7 @@
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -902,4 +903,83 @@ TEST(DocumentFileStreamedRead, DemoDocumentsReadTheSameAsTheWholeParse)
     ++documents;
   }
   EXPECT_GE(documents, 2);
+}
+
+// The text of the shapes handed on goes back to the system as the reading goes on; what lies
+// around them (a memo and layers before, backdrops, print pages and a memo of a second "meta"
+// after) is read whole, and the shapes read the same as from the whole parse.
+TEST(DocumentFileStreamedRead, ALargeFileReadsTheSameAsTheWholeParse)
+{
+  const std::string memo(3 << 20, 'm'); // pages of text before the shapes
+  std::vector<JsonValue> shapes;
+  const std::vector<JsonValue> kinds = everyKindOfShape();
+  while (shapes.size() < 20000) shapes.insert(shapes.end(), kinds.begin(), kinds.end());
+  const JsonValue layers = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Cut"}, {"indp", "0"}}});
+  const JsonValue backdrops = JsonValue::array({JsonValue{{"fullpath", std::string(1 << 20, 'b') + ".png"}}});
+  const std::string text = "\xEF\xBB\xBF{\"meta\":{\"memo\":\"" + memo + "\"},\"layers\":" + writeJsonText(layers) +
+                           ",\"shapes\":" + writeJsonText(JsonValue(shapes)) +
+                           ",\"backdrops\":" + writeJsonText(backdrops) +
+                           ",\"printareas\":[{\"offset\":[5.0,6.0],\"target\":false,\"scalepos\":1}]}\r\n";
+  ASSERT_GT(text.size(), size_t(10 << 20));
+  const auto [parsed, streamed] = readBothWays(text);
+  expectSame(parsed, streamed);
+  EXPECT_NE(streamed.written.find("\"memo\":\"" + memo + "\""), std::string::npos);
+  EXPECT_NE(streamed.written.find(writeJsonText(backdrops)), std::string::npos);
+}
+
+// A document is written piece by piece, never as one whole text: the pieces join to the file's
+// bytes, and none is much larger than a megabyte.
+TEST(DocumentFileWrite, ALargeDocumentIsHandedOnInPiecesThatJoinToItsBytes)
+{
+  TShapeList doc;
+  doc.FMemo = "pieces";
+  for (int i = 0; i < 30000; ++i) doc.add(makeLine({float(i), 0}, {float(i), 10}, i + 1), 0);
+  std::string joined;
+  size_t pieces = 0;
+  size_t largest = 0;
+  writeDocumentFileBytes(doc, {}, [&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+    largest = std::max(largest, piece.size());
+  });
+  const std::string whole = documentFileBytes(doc, {});
+  EXPECT_TRUE(joined == whole);
+  EXPECT_GT(whole.size(), size_t(3 << 20));
+  EXPECT_GT(pieces, size_t(3));
+  EXPECT_LT(largest, size_t(1 << 20) + 4096);
+  doc.clearAll();
+}
+
+// A file that passes the limit as it is written is refused with its whole size, and leaves the
+// old file, no temporary copy and no lock file; at the limit it is written.
+TEST(DocumentFileWrite, AFilePastTheLimitAsItIsWrittenIsRefusedAndLeavesTheOldFile)
+{
+  const auto folder = skivora::test::makeScratchFolder("doc-streamed-limit");
+  const auto file = folder / "large.skc";
+  {
+    std::ofstream(file) << "old";
+  }
+  TShapeList doc;
+  for (int i = 0; i < 5000; ++i) doc.add(makeLine({float(i), 0}, {float(i), 10}, i + 1), 0);
+  const std::string bytes = documentFileBytes(doc, {});
+  const auto write = [&](const ByteSink& sink) { writeDocumentFileBytes(doc, {}, sink); };
+  try {
+    replaceDocumentFile(file, write, 1 << 20);
+    ADD_FAILURE() << "written past the limit";
+  } catch (const DocumentTooLargeError& e) {
+    EXPECT_EQ(std::string(e.what()), "large.skc was not written: it would be " +
+                                         std::to_string((bytes.size() + (1 << 20) - 1) >> 20) +
+                                         " MB, more than the 1 MB this computer can open again.");
+  }
+  EXPECT_EQ(readFileBytes(file), "old");
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    ++entries;
+    EXPECT_EQ(e.path().filename(), "large.skc");
+  }
+  EXPECT_EQ(entries, 1);
+
+  replaceDocumentFile(file, write, bytes.size());
+  EXPECT_TRUE(readFileBytes(file) == bytes);
+  doc.clearAll();
 }

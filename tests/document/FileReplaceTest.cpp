@@ -6,6 +6,7 @@
 #include "document/IniFile.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <string>
@@ -159,4 +160,35 @@ TEST(ReadFileBytes, OnlyOrdinaryFilesWithinTheirLimitAreRead)
   } catch (const skivora::FileIoError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot read " + (folder / "big").string() + ": the file is larger than 1 MB");
   }
+}
+
+// The document limit leaves the system and the desktop their reserve (an eighth of the memory, at
+// least 2 GB) and lets a document at the limit open, recover and auto-save in the rest at the
+// multiple it costs at its most; a machine too small for that keeps the least limit. On the
+// 23.5 GB machine where a quarter of the memory (5.88 GB) let documents be written that needed
+// 18 GB to open and 27 GB for their first auto-save, the limit is 4.1 GB.
+TEST(DocumentFileLimit, ADocumentAtTheLimitFitsBesideTheReserveAtItsMost)
+{
+  constexpr uint64_t GB = uint64_t(1) << 30;
+  struct Case {
+    uint64_t physical;
+    uint64_t limit;
+  };
+  const Case cases[] = {
+      {1 * GB, 64ull << 20}, {2 * GB, 64ull << 20},     {4 * GB, 429496729},    {8 * GB, 1288490188},
+      {16 * GB, 3006477107}, {47 * GB / 2, 4415763251}, {64 * GB, 12025908428},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.physical);
+    const uint64_t limit = skivora::documentFileLimitFor(c.physical);
+    EXPECT_EQ(limit, c.limit);
+    const uint64_t reserve = std::max(skivora::kDesktopReserveBytes, c.physical / 8);
+    if (limit > skivora::kLeastDocumentLimitBytes) {
+      EXPECT_LE(double(limit) * skivora::kDocumentMemoryMultiple + double(reserve), double(c.physical));
+    }
+  }
+  EXPECT_LT(skivora::documentFileLimitFor(47 * GB / 2), 47 * GB / 2 / 4) << "below the quarter it was";
+  // This machine's limit is the one for its memory.
+  const uint64_t physical = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGE_SIZE));
+  EXPECT_EQ(skivora::maxDocumentFileBytes(), skivora::documentFileLimitFor(physical));
 }

@@ -3,14 +3,25 @@
 //   (no picture's text is copied: the file is written piece by piece from where each lies);
 // - the shop read back is the shop written;
 // - the figures (read and write, as multiples of the file) are printed for the limit's reasoning.
+// And what a document's Save and auto-save hold beyond the document: no copy of the file's text.
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/SettingsState.h"
+#include "document/UndoHistory.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "shell/Catalog.h"
 #include "shell/CatalogFiles.h"
+#include "shell/DocumentCommands.h"
 #include "support/PictureBytes.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "tools/QuietEditorServices.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <new>
@@ -167,6 +178,63 @@ TEST(CatalogWriteMemory, AChangedShopIsWrittenWithLittleMoreMemoryThanItsFile)
     EXPECT_TRUE(back.shops()[0]->Brands[0]->Items[size_t(i)]->pictureBytes() ==
                 noisePicture(kPictureBytes, unsigned(i)))
         << i;
+}
+
+class QuietPrompts : public DocumentPrompts {
+public:
+  SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
+  bool askYesNo(const std::string&) override { return true; }
+  void showError(const std::string& text) override { errors.push_back(text); }
+  std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
+  std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
+  std::vector<std::string> errors;
+};
+
+// A document is written to its file piece by piece: a Save, and an auto-save from the undo
+// step's copies, hold a small part of the file beside the document, never the file's whole text.
+TEST(DocumentWriteMemory, SaveAndAutoSaveHoldNoCopyOfTheFilesText)
+{
+  const fs::path folder = test::makeScratchFolder("document-write-memory");
+  EditorState state;
+  state.settings.CreateAppDataFolders(folder / "settings");
+  state.CreateDocument();
+  TShapeList& doc = *state.document.PathList;
+  for (int i = 0; i < 20000; ++i)
+    doc.add(test::makeLine({float(i % 200), float(i / 200)}, {float(i % 200) + 0.5f, float(i / 200) + 3.0f}, i + 1), 0);
+  QuietEditorServices services;
+  TakeUndoSnapshot(UndoContext{state, services});
+  QuietPrompts prompts;
+  DocumentCommands commands(state, prompts);
+  commands.setBackgroundRun([](std::function<void()> job) {
+    std::packaged_task<void()> task(std::move(job));
+    std::future<void> done = task.get_future();
+    task();
+    return done;
+  });
+
+  state.document.FFilename = (folder / "large.skc").string();
+  const Held save = heldWhile([&] { ASSERT_TRUE(commands.SaveProject()); });
+  const double file = double(fs::file_size(folder / "large.skc"));
+  ASSERT_GT(file, double(4 << 20));
+
+  state.document.FFilename.clear();
+  const double now = currentDocumentTime();
+  commands.setClock([now] { return now; });
+  doc.FIsChanged = true;
+  doc.FLastOperatedTime = doc.FLastChangeTime = now - 10.0 / 86400.0;
+  doc.FLastSavedTime = now - 20.0 / 86400.0;
+  const Held autoSave = heldWhile([&] {
+    commands.TimerAutoSaveTimer();
+    commands.waitForAutoSave();
+  });
+  ASSERT_EQ(fs::file_size(commands.GetAutoSaveFileName()), uint64_t(file));
+  commands.DeleteAutoSaveFile();
+  EXPECT_TRUE(prompts.errors.empty());
+  std::printf("document file %.1f MB, as multiples of it: a Save adds %.3f at its peak, an auto-save %.3f\n",
+              file / (1 << 20), double(save.peak) / file, double(autoSave.peak) / file);
+  EXPECT_LT(double(save.peak), 0.25 * file);
+  EXPECT_LT(double(autoSave.peak), 0.25 * file);
+  doc.clearAll();
 }
 
 } // namespace

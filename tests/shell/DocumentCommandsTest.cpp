@@ -1792,6 +1792,61 @@ TEST(DocumentCommands, ADocumentPastTheReadLimitIsNeitherSavedNorAutoSaved)
   EXPECT_THROW(w.commands->LoadProject(own.string()), FileIoError);
 }
 
+// Open and the reopening of a crashed run's work read a file only within the limit: past it the
+// file is refused with its reason and nothing of it is read (the auto-save is kept on disk under
+// its new name); at the limit it opens and is recovered as usual.
+TEST(DocumentCommands, OpenAndRecoveryReadAFileWithinTheLimitAndRefuseOnePastIt)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-read-limit");
+  TShapeList file;
+  file.clearAll();
+  file.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  file.add(makeLine({0, 5}, {10, 5}, 2), 0);
+  const std::string bytes = documentFileBytes(file, {});
+  file.clearAll();
+  const uint64_t size = bytes.size();
+  struct Case {
+    uint64_t limit;
+    bool read;
+  };
+  for (const Case c : {Case{size - 1, false}, Case{size, true}}) {
+    SCOPED_TRACE(c.limit);
+    const fs::path settings = folder / ("s" + std::to_string(c.limit));
+    const fs::path opened = folder / ("open" + std::to_string(c.limit) + ".skc");
+    writeText(opened, bytes);
+    {
+      Window w(settings);
+      w.commands.setDocumentSizeLimit(c.limit);
+      w.host.openChoices.push_back(opened.string());
+      w.commands.actLoadProjectExecute();
+      EXPECT_EQ(w.doc().count(), c.read ? 2 : 0);
+      EXPECT_EQ(w.state.document.FFilename, c.read ? opened.string() : "");
+      if (c.read) {
+        EXPECT_TRUE(w.host.errors.empty());
+      } else {
+        ASSERT_EQ(w.host.errors.size(), 1u);
+        EXPECT_EQ(w.host.errors[0],
+                  "Cannot read " + opened.string() + ": the file is larger than " + std::to_string(c.limit) + " bytes");
+      }
+    }
+
+    fs::create_directories(settings);
+    writeText(settings / "autosave_9.tmp", bytes);
+    Window w(settings);
+    w.commands.setDocumentSizeLimit(c.limit);
+    EXPECT_EQ(w.commands.RecoverAutoSave(), c.read);
+    EXPECT_EQ(w.doc().count(), c.read ? 2 : 0);
+    EXPECT_EQ(fs::exists(settings / "delete_anytime_9.tmp"), !c.read) << "refused work stays on disk";
+    if (c.read) {
+      EXPECT_TRUE(w.host.errors.empty());
+      EXPECT_TRUE(w.doc().FIsChanged);
+    } else {
+      ASSERT_EQ(w.host.errors.size(), 1u);
+      EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + (settings / "delete_anytime_9.tmp").string());
+    }
+  }
+}
+
 // A failed Open leaves the emptied document as the first step of its history: the next edit can
 // be undone.
 TEST(DocumentCommands, AfterAFailedOpenTheNextEditCanBeUndone)
