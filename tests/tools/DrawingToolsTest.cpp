@@ -543,8 +543,9 @@ TEST(ArcTool, CollinearThirdClickIsTakenBack)
 // tool waits for its third point with the two distinct ones.
 TEST(ArcTool, ClicksOnOneAnotherMakeNoArc)
 {
-  const TPointF A{0, 0};
-  const TPointF B{20, 0};
+  // Not level with each other: a degenerate bisector then still crosses the other one.
+  const TPointF A{3, 4};
+  const TPointF B{17, 12};
   struct Case {
     const char* what;
     ArcToolMode mode;
@@ -554,7 +555,7 @@ TEST(ArcTool, ClicksOnOneAnotherMakeNoArc)
       {"three points A, B, A", ArcToolMode::ThreePoints, {A, B, A}},
       {"three points A, B, B", ArcToolMode::ThreePoints, {A, B, B}},
       {"three points A, A, B", ArcToolMode::ThreePoints, {A, A, B}},
-      {"three points A, B, A within the tolerance", ArcToolMode::ThreePoints, {A, B, {0.00005f, -0.00005f}}},
+      {"three points A, B, A within the tolerance", ArcToolMode::ThreePoints, {A, B, {3.0003f, 3.9997f}}},
       {"radius A, A, B", ArcToolMode::Radius, {A, A, B}},
       {"half moon A, A, B", ArcToolMode::HalfMoon, {A, A, B}},
       {"radius A, B, A", ArcToolMode::Radius, {A, B, A}},
