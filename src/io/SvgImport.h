@@ -121,10 +121,9 @@ struct SvgDrawing {
   uint64_t copiesLeftOut = 0;
   // Elements that came in unclipped: their clip could not be worked out. By why, for the
   // warning: a text in the clip; a coordinate beyond single precision (in the file, or thrown
-  // there by a transform: scale(1e300)), or an outline a transform flattens to nothing
-  // (scale(1e-300)) so that no area is left to work with; an outline past
-  // SvgReadLimits::mostClipWork or past the points a path holds; an outline the polygon
-  // operations refused.
+  // there by a transform: scale(1e300)); an outline past SvgReadLimits::mostClipWork or past the
+  // points a path holds; an outline the polygon operations refused. A clip that encloses nothing
+  // (a rectangle of 0 x 0, an outline scaled to a point) is worked out: it hides its element.
   enum class ClipFault { Text, OutOfRange, TooIntricate, Refused };
   static constexpr size_t kClipFaults = 4;
   static constexpr uint64_t kMostClipWork = 1'000'000'000;

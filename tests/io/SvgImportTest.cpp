@@ -705,6 +705,19 @@ TEST(SvgRead, ClipsNotWorkedOutAreToldWithTheirReason)
                                          [&id] { return ++id; });
   EXPECT_EQ(both.outlines.size(), 3u);
   EXPECT_EQ(both.clipsNotApplied, 3u);
+
+  // A clip on a page so large that its area passes the polygon grid is refused by the polygon
+  // operations: its element comes in whole, told so.
+  const SvgDrawing refused = ReadSvgDrawing(R"svg(<svg width="1e30" height="1e30">
+      <clipPath id="c"><polygon points="0,0 1e30,0 0,1e30"/></clipPath>
+      <path clip-path="url(#c)" d="M-5,5 L15,5"/></svg>)svg",
+                                            [&id] { return ++id; });
+  ASSERT_EQ(refused.outlines.size(), 1u);
+  EXPECT_EQ(refused.outlines[0].data.Data(), "M-5,5 L15,5 ");
+  EXPECT_EQ(refused.clipsNotAppliedFor[size_t(Fault::Refused)], 1u);
+  EXPECT_EQ(
+      SvgImportWarning(refused, english.settings),
+      "Warning: 1 element(s) came in without their clip, whose outline the import could not work out as an area.");
   EXPECT_EQ(SvgImportWarning(both, english.settings),
             "Warning: 2 element(s) came in without their clip, which is a text: the import does not work out the "
             "outlines of its letters.\nWarning: 1 element(s) came in without their clip, whose outline reaches beyond "
