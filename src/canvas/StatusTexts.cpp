@@ -1,5 +1,6 @@
 #include "canvas/StatusTexts.h"
 
+#include "canvas/DrawingToolSizes.h"
 #include "canvas/Selection.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
@@ -262,6 +263,10 @@ float FitLabelFontSize(const std::function<std::optional<float>(float size)>& te
 
 std::optional<ThreePointCircle> ShowLineAngleStatus(TPointF A, TPointF& B, TPointF& C)
 {
+  // Two points on one another leave the circle free: the bisector of a point with itself has
+  // no direction, and whatever centre it gave would be arbitrary.
+  const auto same = [](TPointF p, TPointF q) { return sameSingle(p.x, q.x) && sameSingle(p.y, q.y); };
+  if (same(A, B) || same(A, C) || same(B, C)) return std::nullopt;
   if (PointDistance(A, C) > PointDistance(A, B) || PointDistance(A, B) < PointDistance(B, C)) std::swap(B, C);
   const auto [a1, a2] = bisector(A, C);
   const auto [b1, b2] = bisector(B, C);

@@ -105,7 +105,8 @@ struct ThreePointCircle {
   std::string statusText; // "Angle=" and the turning from A to C about the centre (1 or -1)
 };
 // The circle through A, B and C, where B and C are first exchanged so that A and B are the two
-// points farthest apart (the caller's variables change). nullopt when the points are collinear.
+// points farthest apart (the caller's variables change). nullopt when the points are collinear,
+// two of them coinciding (within sameSingle) among them.
 std::optional<ThreePointCircle> ShowLineAngleStatus(TPointF A, TPointF& B, TPointF& C);
 
 } // namespace skivora

@@ -358,13 +358,50 @@ std::vector<std::string> writeSharedLetterStampFile(const std::filesystem::path&
   return broughtBack;
 }
 
+namespace {
+
+// The blanks a list entry does not show at its ends: ASCII white space, the no-break, the
+// typographic and the ideographic spaces, and the zero-width ones.
+constexpr std::string_view kUnseenBlanks[] = {" ",      "\t",     "\n",     "\r",     "\v",     "\f",     "\u00A0",
+                                              "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
+                                              "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u200B", "\u2028",
+                                              "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF"};
+
+} // namespace
+
+std::string ShownSetName(std::string_view name)
+{
+  for (bool cut = true; cut && !name.empty();) {
+    cut = false;
+    for (const std::string_view blank : kUnseenBlanks) {
+      if (name.starts_with(blank)) {
+        name.remove_prefix(blank.size());
+        cut = true;
+      }
+      if (name.ends_with(blank)) {
+        name.remove_suffix(blank.size());
+        cut = true;
+      }
+    }
+  }
+  return std::string(name);
+}
+
 std::vector<std::string> fontSetLabels(const TLS_FontSets& sets)
 {
+  // Labels are made of the names and faces as the list shows them, so that sets whose names
+  // differ only in blanks at their ends ("Spezial", "Spezial ") count as sharing their name.
+  std::vector<std::string> names;
+  std::vector<std::string> faces;
+  for (const auto& set : sets.items) {
+    names.push_back(ShownSetName(set->Name));
+    faces.push_back(ShownSetName(set->FontFace));
+  }
   std::map<std::string, int> ofName;
   std::map<std::pair<std::string, std::string>, int> ofNameAndFace;
-  for (const auto& set : sets.items) {
-    ++ofName[set->Name];
-    ++ofNameAndFace[{set->Name, set->FontFace}];
+  for (size_t i = 0; i < names.size(); ++i) {
+    ++ofName[names[i]];
+    ++ofNameAndFace[{names[i], faces[i]}];
   }
   const size_t count = sets.items.size();
   std::vector<std::string> labels(count);
@@ -376,24 +413,22 @@ std::vector<std::string> fontSetLabels(const TLS_FontSets& sets)
     labelled[i] = true;
     return true;
   };
-  // What the user typed comes first: a name of its own is shown as it stands. Names are distinct
-  // as texts, so these never clash with each other.
+  // What the user typed comes first: a name of its own is shown as it reads. Names of their own
+  // read apart, so these never clash with each other.
   for (size_t i = 0; i < count; ++i)
-    if (ofName[sets.items[i]->Name] == 1) take(i, sets.items[i]->Name);
+    if (ofName[names[i]] == 1) take(i, names[i]);
   // Then the face, where it alone tells a set apart and reads like no entry already there (a set
   // may be named "Custom (Arial)").
   for (size_t i = 0; i < count; ++i) {
-    const TLS_FontSet& set = *sets.items[i];
-    if (!labelled[i] && !set.FontFace.empty() && ofNameAndFace[{set.Name, set.FontFace}] == 1)
-      take(i, set.Name + " (" + set.FontFace + ")");
+    if (!labelled[i] && !faces[i].empty() && ofNameAndFace[{names[i], faces[i]}] == 1)
+      take(i, names[i] + " (" + faces[i] + ")");
   }
   // Then numbers, counting up in list order and passing over those that would read like an entry
   // already there. One counter per text before the number, so each taken label is passed once.
   std::map<std::string, int> nextNumber;
   for (size_t i = 0; i < count; ++i) {
     if (labelled[i]) continue;
-    const TLS_FontSet& set = *sets.items[i];
-    const std::string stem = set.Name + " (" + (set.FontFace.empty() ? "" : set.FontFace + ", ");
+    const std::string stem = (names[i].empty() ? "(" : names[i] + " (") + (faces[i].empty() ? "" : faces[i] + ", ");
     int& n = nextNumber.try_emplace(stem, 1).first->second;
     while (!take(i, stem + std::to_string(n) + ")")) ++n;
     ++n;

@@ -114,8 +114,12 @@ std::vector<PolygonD> booleanOp(CL::ClipType op, const PathsD& subject, const Pa
     clipper.PreserveCollinear(true);
     clipper.StrictlySimple(strict);
     try {
-      clipper.AddPaths(subjectPaths, CL::ptSubject, true);
-      if (clip) clipper.AddPaths(clipPaths, CL::ptClip, true);
+      bool added = clipper.AddPaths(subjectPaths, CL::ptSubject, true);
+      if (clip) added = clipper.AddPaths(clipPaths, CL::ptClip, true) || added;
+      // Rings that enclose nothing on the grid (a rectangle of no width, an outline scaled to a
+      // point) are not taken; with none left Clipper has no edge to sweep and reports failure,
+      // where the area of such rings is simply empty.
+      if (!added) return;
       if (!clipper.Execute(op, tree, clipperFill(fill), clipperFill(fill)))
         throw PolygonError("polygon boolean operation failed");
     } catch (const CL::clipperException& e) {

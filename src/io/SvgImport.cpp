@@ -496,12 +496,27 @@ std::optional<TMatrix> readTransformList(std::string_view text)
   return m;
 }
 
-// The path of the text; nothing when it has an error.
-std::optional<TPathData> readablePath(std::string_view text)
+// Why a path text does not read whole: an error in it, a number or point beyond what a float
+// holds, or more points (or text) than a path takes. The reader tells which only in the words
+// of its message.
+enum class PathFault { Malformed, OutOfRange, PastLimit };
+
+PathFault faultOf(const PathDataError& error)
+{
+  const std::string_view what = error.what();
+  if (what.starts_with("Path text has too many points") || what.starts_with("Path text is too long"))
+    return PathFault::PastLimit;
+  if (what.find("out of range") != std::string_view::npos) return PathFault::OutOfRange;
+  return PathFault::Malformed;
+}
+
+// The path of the text; nothing when it has an error, and then `fault` says why.
+std::optional<TPathData> readablePath(std::string_view text, PathFault* fault = nullptr)
 {
   try {
     return TPathData(text);
-  } catch (const PathDataError&) {
+  } catch (const PathDataError& error) {
+    if (fault) *fault = faultOf(error);
     return std::nullopt;
   }
 }
@@ -548,19 +563,41 @@ std::vector<size_t> segmentEnds(std::string_view text)
 // What a renderer draws of path text with an error: the segments before it. The longest text up
 // to the end of a segment that reads is found by halving, so a long path costs a few readings.
 // Nothing when no segment but moves reads.
-std::optional<TPathData> readablePrefix(std::string_view text)
+// `fault` comes in as why the whole text did not read and goes out as why the path stops where
+// it does: the fault of the shortest prefix that did not read (the whole text may be past the
+// length limit where its path stops at an error or at the point limit).
+std::optional<TPathData> readablePrefix(std::string_view text, PathFault& fault)
 {
   const std::vector<size_t> ends = segmentEnds(text);
   std::optional<TPathData> best;
   size_t low = 0, high = ends.size(); // the answer's count of segments lies in [low, high]
+  bool halved = false;                // the last step halved: this one may guess
   while (low < high) {
-    const size_t mid = (low + high + 1) / 2;
-    if (std::optional<TPathData> data = readablePath(text.substr(0, ends[mid - 1]))) {
+    size_t mid = (low + high + 1) / 2;
+    // A path stopped by the point limit stops where its segments reach it, about where the
+    // points per segment read so far put it: every other step tries there, so a path of
+    // millions of segments costs a few readings of a million points, not one per halving, and
+    // no path more than twice the halving.
+    const bool guess = halved && fault == PathFault::PastLimit && best && low > 0;
+    if (guess) {
+      const double perSegment = double(best->Count()) / double(low);
+      const double room = std::max(0.0, double(kMaxPathPoints) - double(best->Count()));
+      mid = std::clamp(low + size_t(room / perSegment), low + 1, high);
+    }
+    halved = !guess;
+    // Each failing prefix is shorter than the one before, so the last is the shortest.
+    if (std::optional<TPathData> data = readablePath(text.substr(0, ends[mid - 1]), &fault)) {
       best = std::move(data);
       low = mid;
     } else {
       high = mid - 1;
     }
+  }
+  // Every segment read: what stopped the whole text lies after them. Past the length limit, a
+  // rest of more than blanks is an error all the same.
+  if (low == ends.size() && fault == PathFault::PastLimit) {
+    const std::string_view rest = text.substr(ends.empty() ? 0 : ends.back());
+    if (!std::all_of(rest.begin(), rest.end(), isBlank)) fault = PathFault::Malformed;
   }
   if (best && std::all_of(best->points().begin(), best->points().end(),
                           [](const TPathPoint& p) { return p.Kind == TPathPointKind::MoveTo; }))
@@ -746,6 +783,15 @@ std::shared_ptr<const SvgClipRegion> regionWithin(const std::optional<poly::Path
       *area, outer->rings(), poly::FillRule::NonZero, precisionFor(all), poly::Simplicity::AsComputed)));
 }
 
+using ClipFault = SvgDrawing::ClipFault;
+
+// A clip's area within the clip around it (null: no clip), or why it cannot be worked out: its
+// element then comes in whole.
+struct ClipResult {
+  std::shared_ptr<const SvgClipRegion> region;
+  std::optional<ClipFault> fault;
+};
+
 class SvgWalker {
 public:
   // `rootMatrix` places the root's user space (its own transform, its view box's origin);
@@ -869,10 +915,13 @@ private:
     }
     // The clip acts in the element's own user space, its transform included.
     if (const pugi::xml_node clipPath = styled ? clipPathOf(node) : pugi::xml_node()) {
-      if (std::optional<std::shared_ptr<const SvgClipRegion>> region = clipRegion(clipPath, node, frame.inherited.clip))
-        frame.inherited.clip = std::move(*region);
-      else
+      ClipResult clip = clipRegion(clipPath, node, frame.inherited.clip);
+      if (clip.fault) {
         ++m_drawing.clipsNotApplied;
+        ++m_drawing.clipsNotAppliedFor[size_t(*clip.fault)];
+      } else {
+        frame.inherited.clip = std::move(clip.region);
+      }
     }
     const std::string_view name = node.name();
     bool drawsChildren = !drawsNoChildren(name);
@@ -1042,13 +1091,13 @@ private:
   // renderer's fonts), one whose points a transform throws beyond single values, and one past
   // the bound on its work (SvgReadLimits). Its element comes in unclipped, which loses nothing a
   // renderer shows, and is told.
-  std::optional<std::shared_ptr<const SvgClipRegion>> clipRegion(pugi::xml_node clipPath, pugi::xml_node clipped,
-                                                                 const std::shared_ptr<const SvgClipRegion>& outer)
+  ClipResult clipRegion(pugi::xml_node clipPath, pugi::xml_node clipped,
+                        const std::shared_ptr<const SvgClipRegion>& outer)
   {
     TMatrix units;
     if (std::string_view(clipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
       const std::optional<TRectF> box = objectBox(clipped);
-      if (!box || !(box->width() > 0.0f) || !(box->height() > 0.0f)) return outer;
+      if (!box || !(box->width() > 0.0f) || !(box->height() > 0.0f)) return {outer, std::nullopt};
       units = TMatrix::scaling(box->width(), box->height()) * TMatrix::translation(box->Left, box->Top);
     }
     const TMatrix m = ownTransform(clipPath) * units * combined(m_stack);
@@ -1058,19 +1107,19 @@ private:
     const SvgClipRegion* outerRegion = outer.get();
     key.append(reinterpret_cast<const char*>(&outerRegion), sizeof outerRegion);
     if (const auto found = m_clips.find(key); found != m_clips.end()) return found->second;
-    std::optional<std::shared_ptr<const SvgClipRegion>> region;
+    ClipResult region;
     try {
       region = workedOutClip(clipPath, m, outer);
     } catch (const poly::PolygonError&) {
-      region = std::nullopt; // the polygon library could not take it
+      region = {nullptr, ClipFault::Refused}; // the polygon library could not take it
     }
     m_clips.emplace(std::move(key), region);
     return region;
   }
 
-  // A clip path's area at the matrix within the clip around it, or nullopt (see clipRegion).
-  std::optional<std::shared_ptr<const SvgClipRegion>> workedOutClip(pugi::xml_node clipPath, const TMatrix& m,
-                                                                    const std::shared_ptr<const SvgClipRegion>& outer)
+  // A clip path's area at the matrix within the clip around it, or why it cannot be worked out
+  // (see clipRegion).
+  ClipResult workedOutClip(pugi::xml_node clipPath, const TMatrix& m, const std::shared_ptr<const SvgClipRegion>& outer)
   {
     poly::PathsD area;
     uint64_t points = 0, turns = 0;
@@ -1091,28 +1140,34 @@ private:
                                            length(child, "y", LengthAxis::Height, 0.0)) *
                       childMatrix;
       }
-      if (std::string_view(shape.name()) == "text") return std::nullopt;
-      std::optional<TPathData> data = shapeOutline(shape);
+      if (std::string_view(shape.name()) == "text") return {nullptr, ClipFault::Text};
+      std::optional<PathFault> fault;
+      std::optional<TPathData> data = shapeOutline(shape, &fault);
+      // A renderer reads the file's numbers wider than a float: the outline it clips by is not
+      // the part before such a number. One past the points a path holds is more than the import
+      // works out.
+      if (fault == PathFault::OutOfRange) return {nullptr, ClipFault::OutOfRange};
+      if (fault == PathFault::PastLimit) return {nullptr, ClipFault::TooIntricate};
       if (!data) continue;
       data->ApplyMatrix(childMatrix);
       const TRectF bounds = data->GetBounds();
       data->Flatten(std::max(bounds.width(), bounds.height()) / 500.0f);
       const poly::PathsD rings = ringsOf(*data);
-      if (!finiteRings(rings)) return std::nullopt;
+      if (!finiteRings(rings)) return {nullptr, ClipFault::OutOfRange};
       for (const poly::PathD& r : rings) {
         points += r.size();
         turns += risingTurns(r);
       }
-      if (points * (turns + 1) > m_mostClipWork) return std::nullopt;
+      if (points * (turns + 1) > m_mostClipWork) return {nullptr, ClipFault::TooIntricate};
       std::string rule = m_properties.value(shape, "clip-rule");
       if (rule.empty()) rule = m_properties.value(child, "clip-rule");
       if (rule.empty()) rule = ruleOfPath;
       const poly::FillRule fill = rule == "evenodd" ? poly::FillRule::EvenOdd : poly::FillRule::NonZero;
       const std::optional<poly::PathsD> one = areaWithin(rings, fill, m_work);
-      if (!one) return outer; // one shape lets everything through
+      if (!one) return {outer, std::nullopt}; // one shape lets everything through
       area.insert(area.end(), one->begin(), one->end());
     }
-    return regionWithin(areaWithin(area, poly::FillRule::NonZero, m_work), outer);
+    return {regionWithin(areaWithin(area, poly::FillRule::NonZero, m_work), outer), std::nullopt};
   }
 
   // The box of what the element draws, in its own user space, as a clip in fractions of it
@@ -1241,15 +1296,18 @@ private:
 
   // The outline of a path, line, rectangle, polygon, polyline, circle or ellipse in its own user
   // space; nothing for other elements and for one that draws nothing. A path with an error is
-  // its part before the error.
-  std::optional<TPathData> shapeOutline(pugi::xml_node node) const
+  // its part before the error; `fault`, when given, then says why it stops there.
+  std::optional<TPathData> shapeOutline(pugi::xml_node node, std::optional<PathFault>* fault = nullptr) const
   {
     const std::string_view name = node.name();
     if (name == "path") {
       const pugi::xml_attribute d = node.attribute("d");
       if (!d) return std::nullopt;
-      if (std::optional<TPathData> data = readablePath(d.value())) return data;
-      return readablePrefix(d.value());
+      PathFault stop = PathFault::Malformed;
+      if (std::optional<TPathData> data = readablePath(d.value(), &stop)) return data;
+      std::optional<TPathData> prefix = readablePrefix(d.value(), stop);
+      if (fault) *fault = stop;
+      return prefix;
     }
     if (name == "line") {
       TPathData data;
@@ -1318,10 +1376,15 @@ private:
     if (name == "path") {
       const pugi::xml_attribute d = node.attribute("d");
       if (!d) return;
-      data = readablePath(d.value());
+      PathFault fault = PathFault::Malformed;
+      data = readablePath(d.value(), &fault);
       if (!data) {
-        if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = d.value();
-        data = readablePrefix(d.value());
+        data = readablePrefix(d.value(), fault);
+        if (fault == PathFault::PastLimit) {
+          if (m_drawing.pathsCutAtLimit++ == 0) m_drawing.firstCutPath = std::string_view(d.value()).substr(0, 80);
+        } else if (m_drawing.malformedPaths++ == 0) {
+          m_drawing.firstMalformedPath = d.value();
+        }
       }
     } else {
       data = shapeOutline(node);
@@ -1534,7 +1597,7 @@ private:
   std::vector<Frame> m_frames;
   std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids; // made at the first use
   // By clip path and place; nullopt for a clip not worked out.
-  std::unordered_map<std::string, std::optional<std::shared_ptr<const SvgClipRegion>>> m_clips;
+  std::unordered_map<std::string, ClipResult> m_clips;
   poly::BoundsD m_work; // where clip areas are worked out
   uint64_t m_mostClipWork;
   std::unordered_map<std::string, std::optional<TRectF>> m_objectBoxes; // by element and viewport
@@ -1930,9 +1993,24 @@ std::string SvgImportWarning(const SvgDrawing& drawing, const SettingsState& set
   if (drawing.malformedPaths > 0)
     lines.push_back(settings.translateFormatted("svg_msg_path_errors",
                                                 {drawing.malformedPaths, drawing.firstMalformedPath.substr(0, 80)}));
-  if (drawing.clipsNotApplied > 0)
+  if (drawing.pathsCutAtLimit > 0)
     lines.push_back(
-        settings.translateFormatted("svg_msg_clips_not_applied", {std::to_string(drawing.clipsNotApplied)}));
+        settings.translateFormatted("svg_msg_paths_cut_at_limit", {drawing.pathsCutAtLimit, int(kMaxPathPoints),
+                                                                   drawing.firstCutPath.substr(0, 80)}));
+  // One line for each reason a clip could not be worked out, in the words of that reason.
+  const auto clips = [&drawing](SvgDrawing::ClipFault fault) {
+    return std::to_string(drawing.clipsNotAppliedFor[size_t(fault)]);
+  };
+  if (drawing.clipsNotAppliedFor[size_t(SvgDrawing::ClipFault::Text)] > 0)
+    lines.push_back(settings.translateFormatted("svg_msg_clips_text", {clips(SvgDrawing::ClipFault::Text)}));
+  if (drawing.clipsNotAppliedFor[size_t(SvgDrawing::ClipFault::OutOfRange)] > 0)
+    lines.push_back(
+        settings.translateFormatted("svg_msg_clips_out_of_range", {clips(SvgDrawing::ClipFault::OutOfRange)}));
+  if (drawing.clipsNotAppliedFor[size_t(SvgDrawing::ClipFault::TooIntricate)] > 0)
+    lines.push_back(
+        settings.translateFormatted("svg_msg_clips_not_applied", {clips(SvgDrawing::ClipFault::TooIntricate)}));
+  if (drawing.clipsNotAppliedFor[size_t(SvgDrawing::ClipFault::Refused)] > 0)
+    lines.push_back(settings.translateFormatted("svg_msg_clips_refused", {clips(SvgDrawing::ClipFault::Refused)}));
   if (drawing.copiesLeftOut > 0)
     lines.push_back(settings.translateFormatted(
         "svg_msg_copies_left_out", {std::to_string(drawing.copiesLeftOut), int(SvgDrawing::kMostCopiedElements)}));

@@ -15,17 +15,20 @@
 // renderer does not draw stays out: "display" none (by attribute, style or a style sheet's rule),
 // "visibility" hidden (inherited; a child may be visible again), every child of a "switch" but
 // the one it draws, and what a clip hides. A clip the import cannot work out (a text, an outline
-// too intricate) never hides anything: its element comes in whole, and that is told.
+// too intricate, a coordinate beyond single precision) never hides anything: its element comes
+// in whole, and that is told with the reason.
 //
 // The file is outside input: the XML is read without a DTD and without entity expansion, nested
 // groups are walked without recursion, a "use" never copies itself and copies of copies stop at
 // a limit (what is left out is told), and a bad transform or path costs one warning per import;
-// a path with an error is drawn up to it, as a renderer does.
+// a path with an error is drawn up to it, as a renderer does, and one with more points than a
+// path holds up to that limit, told as such.
 #include "canvas/IntersectionUpkeep.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
 #include "translations/PhraseFormat.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -108,15 +111,24 @@ struct SvgDrawing {
   std::string firstInvalidTransform;
   int malformedPaths = 0; // paths with an error, drawn up to it
   std::string firstMalformedPath;
+  // Paths with more points (kMaxPathPoints) or text than a path holds: drawn up to that limit.
+  int pathsCutAtLimit = 0;
+  std::string firstCutPath; // its first 80 characters
   // The copies a "use" makes stop at this many elements, and at uses nested too deep: a file of
   // a few lines could otherwise ask for billions. What they would have drawn (circles and texts
   // counted as outlines) is told.
   static constexpr size_t kMostCopiedElements = 100'000;
   uint64_t copiesLeftOut = 0;
-  // Elements that came in unclipped: their clip could not be worked out (a text, points a
-  // transform throws beyond single values, an outline past SvgReadLimits::mostClipWork).
+  // Elements that came in unclipped: their clip could not be worked out. By why, for the
+  // warning: a text in the clip; a coordinate beyond single precision (in the file, or thrown
+  // there by a transform: scale(1e300)); an outline past SvgReadLimits::mostClipWork or past the
+  // points a path holds; an outline the polygon operations refused. A clip that encloses nothing
+  // (a rectangle of 0 x 0, an outline scaled to a point) is worked out: it hides its element.
+  enum class ClipFault { Text, OutOfRange, TooIntricate, Refused };
+  static constexpr size_t kClipFaults = 4;
   static constexpr uint64_t kMostClipWork = 1'000'000'000;
-  uint64_t clipsNotApplied = 0;
+  uint64_t clipsNotApplied = 0; // all of them
+  std::array<uint64_t, kClipFaults> clipsNotAppliedFor{};
 };
 
 // Bounds on the work of one reading; lowered only by tests.

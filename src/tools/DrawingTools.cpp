@@ -29,6 +29,12 @@ constexpr float kDiameterOffset = 0.0009f;
 // A chord too long for the radius is cut to just under the diameter.
 constexpr float kChordShortening = 0.9999f;
 
+// Two clicks on one another, within the single-precision tolerance.
+bool samePoint(TPointF p, TPointF q)
+{
+  return sameSingle(p.x, q.x) && sameSingle(p.y, q.y);
+}
+
 // Lines and curves skip intersections while mandala copies are drawn without them.
 bool skipsIntersections(const EditorState& state)
 {
@@ -257,6 +263,13 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
   if (clicked.size() < 2) return result;
   const TPointF S = clicked[0];
   TPointF E = clicked[1];
+  // A second click on the first spans no chord, and a third on either end says nothing of the
+  // side or the circle: the arc it made would be arbitrary. The click is taken back, as one on
+  // the circle tool's centre is, and the tool waits for it again.
+  if (samePoint(S, E) || (clicked.size() >= 3 && (samePoint(clicked[2], S) || samePoint(clicked[2], E)))) {
+    clicked.pop_back();
+    return result;
+  }
   TPointF centre;
   float radius = 0.0f;
   float sweep = 0.0f;
@@ -285,7 +298,7 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
     if (clicked.size() < 3) return result;
     const std::optional<ThreePointArc> through = ArcThroughThreePoints(S, E, clicked[2]);
     if (!through) {
-      clicked.pop_back(); // collinear: the third click is taken back
+      clicked.pop_back(); // collinear, or on one of the others: the third click is taken back
       return result;
     }
     ctx.services.setStatusText(through->statusText);

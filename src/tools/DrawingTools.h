@@ -43,9 +43,10 @@ TSK_Path* AddBezierPoint(const EditContext& ctx, TPointF P, const ToolClickFlags
 CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                         const DrawingToolOptions& options);
 // Arc through the first two clicks; the third picks the bulge (radius and half-moon modes) or
-// lies on the arc (three points). A click that cannot be used is taken back: among them every
-// click while the radius or half-moon ratio gives no usable radius (ArcToolRadius), which says
-// so in the status line.
+// lies on the arc (three points). A click that cannot be used is taken back: among them a
+// click on an earlier one (a second on the first, a third on either), a third in line with the
+// others, and every click while the radius or half-moon ratio gives no usable radius
+// (ArcToolRadius), which says so in the status line.
 CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                           const DrawingToolOptions& options);
 

@@ -44,7 +44,7 @@ struct ThreePointArc {
   TPointF T;              // the point passed (after the exchange)
   std::string statusText; // "Angle=" and the turning, for the status line
 };
-// nullopt when the points are collinear.
+// nullopt when the points are collinear, two of them on one another among them.
 std::optional<ThreePointArc> ArcThroughThreePoints(TPointF S, TPointF E, TPointF T);
 
 // The line tool's relative-angle indicator: an arc of 3 mm about the start from the base line's

@@ -390,6 +390,16 @@ TEST(LetterStampSets, LabelsTellSetsOfOneNameApart)
        {"Custom (Arial, 2)", "Custom (Arial, 1)", "Custom (Arial, 3)"}},
       {"a face like a number", {{"A", "B, 1"}, {"A", "B"}, {"A", "B"}}, {"A (B, 1)", "A (B, 2)", "A (B, 3)"}},
       {"a face like none with a number", {{"Custom", "1"}, {"Custom", ""}}, {"Custom (1)", "Custom (2)"}},
+      // Blanks at the ends of a name do not show: such names share their name.
+      {"names differing in spaces",
+       {{"Spezial", "Arial"}, {"Spezial ", "Arial"}, {"Spezial  ", "Arial"}},
+       {"Spezial (Arial, 1)", "Spezial (Arial, 2)", "Spezial (Arial, 3)"}},
+      {"blanks before, tabs and ideographic spaces, faces apart",
+       {{" Spezial", "Arial"}, {"Spezial\t\u3000", "Futura "}, {"Other ", "Arial"}, {"\u00A0", "Arial"}},
+       {"Spezial (Arial)", "Spezial (Futura)", "Other", ""}},
+      {"a name like a label but for a blank",
+       {{"Custom", "Arial"}, {"Custom", "Arial"}, {"Custom (Arial, 1) ", "Arial"}},
+       {"Custom (Arial, 2)", "Custom (Arial, 3)", "Custom (Arial, 1)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -73,6 +73,20 @@ TEST(PolygonOps, UnionKeepsCollinearPoints)
   EXPECT_EQ(out[0].outer.size(), 5u);
 }
 
+// Regression: rings that enclose nothing (a rectangle of no width, one of 0 x 0, one scaled to
+// below the grid) made the operations fail, where their area is simply empty.
+TEST(PolygonOps, RingsEnclosingNothingGiveNoArea)
+{
+  const PathsD flat{{{0, 0}, {0, 0}, {0, 100}, {0, 100}},
+                    {{5, 5}, {5, 5}, {5, 5}, {5, 5}},
+                    {{0, 0}, {1e-12, 0}, {1e-12, 1e-12}, {0, 1e-12}}};
+  EXPECT_TRUE(Union(flat, FillRule::NonZero, 8).empty());
+  EXPECT_TRUE(Union({}, FillRule::NonZero, 8).empty());
+  EXPECT_TRUE(Intersect(flat, {square(0, 0, 10)}, FillRule::NonZero, 8).empty());
+  EXPECT_TRUE(Intersect({square(0, 0, 10)}, flat, FillRule::NonZero, 8).empty());
+  EXPECT_NEAR(totalArea(Difference({square(0, 0, 10)}, flat, FillRule::NonZero, 8)), 100.0, 1e-9);
+}
+
 TEST(PolygonOps, DifferenceAndIntersectionOfOverlappingSquares)
 {
   const std::vector<PolygonD> diff = Difference({square(0, 0, 10)}, {square(5, 5, 10)}, FillRule::EvenOdd, 6);

@@ -23,7 +23,9 @@
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -612,6 +614,154 @@ TEST(SvgRead, ClipsTheImportCannotWorkOutLeaveTheirElementsWhole)
   ASSERT_EQ(cut.outlines.size(), 4u);
   EXPECT_EQ(cut.outlines[3].data.Data(), "M0,6 L10,6 ");
   EXPECT_EQ(cut.clipsNotApplied, 2u);
+}
+
+// Regression: a clip path holding a coordinate beyond single precision (1e39, 3.5e38) read as
+// its part before that number, no area, and dropped the element it clips without a word. A
+// renderer reads such numbers: the import cannot work the clip out, so its element comes in
+// whole and that is told with that reason.
+TEST(SvgRead, ClipBeyondSinglePrecisionLeavesItsElementWholeAndIsTold)
+{
+  for (const std::string far : {"1e39", "3.5e38", "-1e39"}) {
+    SCOPED_TRACE(far);
+    const SvgDrawing d = read(R"svg(<clipPath id="c"><path d="M0,0 L)svg" + far +
+                              R"svg(,0 L50,100 L0,100 Z"/></clipPath>
+        <path clip-path="url(#c)" d="M10,10 L160,10 L160,160"/>)svg");
+    ASSERT_EQ(d.outlines.size(), 1u);
+    EXPECT_EQ(d.outlines[0].data.Data(), "M10,10 L160,10 L160,160 ");
+    EXPECT_EQ(d.clipsNotApplied, 1u);
+    EXPECT_EQ(d.clipsNotAppliedFor[size_t(SvgDrawing::ClipFault::OutOfRange)], 1u);
+    EXPECT_EQ(d.malformedPaths, 0);
+    const EditorState english;
+    EXPECT_EQ(SvgImportWarning(d, english.settings),
+              "Warning: 1 element(s) came in without their clip, whose outline reaches beyond the coordinates the "
+              "import works with (at most 3.4e38 in magnitude).");
+  }
+  // Within single precision the clip cuts as before.
+  const SvgDrawing near = read(R"svg(<clipPath id="c"><path d="M0,0 L1e30,0 L50,100 L0,100 Z"/></clipPath>
+      <path clip-path="url(#c)" d="M10,150 L10,10 L160,10"/>)svg");
+  ASSERT_EQ(near.outlines.size(), 1u);
+  EXPECT_EQ(near.outlines[0].data.Data(), "M10,100 L10,10 L160,10 ");
+  EXPECT_EQ(near.clipsNotApplied, 0u);
+}
+
+// Each clip the import cannot work out is told with the reason that holds for it, one line per
+// reason: a text; a coordinate beyond single precision in the file or thrown there by a
+// transform (scale(1e300)); an outline past the bound on the work. A clip that encloses nothing
+// (a rectangle of 0 x 0, a width no float holds, which reads as none, an outline scaled to a
+// point by scale(1e-300)) is worked out: it hides its element, as rsvg draws nothing of it.
+TEST(SvgRead, ClipsNotWorkedOutAreToldWithTheirReason)
+{
+  using Fault = SvgDrawing::ClipFault;
+  struct Case {
+    const char* name;
+    const char* clip;
+    std::optional<Fault> fault; // none: the clip is worked out
+    size_t outlines;            // of the 20 mm line it clips
+  };
+  const Case cases[] = {
+      {"a text", R"svg(<text y="40" font-size="40">Skivora</text>)svg", Fault::Text, 1},
+      {"a path beyond single precision", R"svg(<path d="M0,0 L1e39,0 L50,100 L0,100 Z"/>)svg", Fault::OutOfRange, 1},
+      {"scale(1e300)", R"svg(<rect width="50" height="100" transform="scale(1e300)"/>)svg", Fault::OutOfRange, 1},
+      {"a polygon past the work bound", R"svg(<polygon points="0,0 1,0 1,1 0,1 0,2 1,2 1,3 0,3"/>)svg",
+       Fault::TooIntricate, 1},
+      {"a rectangle of 0 x 0", R"svg(<rect width="0" height="0"/>)svg", std::nullopt, 0},
+      {"a width no float holds", R"svg(<rect width="1e39" height="100"/>)svg", std::nullopt, 0},
+      {"scale(1e-300)", R"svg(<rect width="50" height="100" transform="scale(1e-300)"/>)svg", std::nullopt, 0},
+      {"a rectangle", R"svg(<rect width="10" height="10"/>)svg", std::nullopt, 1},
+  };
+  const std::map<Fault, std::string> told = {
+      {Fault::Text, "Warning: 1 element(s) came in without their clip, which is a text: the import does not work out "
+                    "the outlines of its letters."},
+      {Fault::OutOfRange, "Warning: 1 element(s) came in without their clip, whose outline reaches beyond the "
+                          "coordinates the import works with (at most 3.4e38 in magnitude)."},
+      {Fault::TooIntricate,
+       "Warning: 1 element(s) came in without their clip, whose outline is too intricate for the import to work out."},
+  };
+  const EditorState english;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t id = 0;
+    const SvgDrawing d = ReadSvgDrawing(
+        std::string("<svg><clipPath id=\"c\">") + c.clip +
+            "</clipPath><path clip-path=\"url(#c)\" d=\"M-5,5 L15,5\"/></svg>",
+        [&id] { return ++id; }, {}, SvgReadLimits{10});
+    ASSERT_EQ(d.outlines.size(), c.outlines);
+    if (c.outlines == 1) {
+      EXPECT_EQ(d.outlines[0].data.Data(), c.fault ? "M-5,5 L15,5 " : "M0,5 L10,5 ");
+    }
+    EXPECT_EQ(d.clipsNotApplied, c.fault ? 1u : 0u);
+    for (size_t f = 0; f < SvgDrawing::kClipFaults; ++f)
+      EXPECT_EQ(d.clipsNotAppliedFor[f], c.fault && size_t(*c.fault) == f ? 1u : 0u) << f;
+    EXPECT_EQ(SvgImportWarning(d, english.settings), c.fault ? told.at(*c.fault) : "");
+  }
+
+  // Clips failing for different reasons are told on lines of their own.
+  int32_t id = 0;
+  const SvgDrawing both = ReadSvgDrawing(R"svg(<svg><clipPath id="t"><text>W</text></clipPath>
+      <clipPath id="f"><path d="M0,0 L3.5e38,0 L0,1 Z"/></clipPath>
+      <path clip-path="url(#t)" d="M0,0 L1,0"/><path clip-path="url(#f)" d="M0,1 L1,1"/>
+      <path clip-path="url(#t)" d="M0,2 L1,2"/></svg>)svg",
+                                         [&id] { return ++id; });
+  EXPECT_EQ(both.outlines.size(), 3u);
+  EXPECT_EQ(both.clipsNotApplied, 3u);
+
+  // A clip on a page so large that its area passes the polygon grid is refused by the polygon
+  // operations: its element comes in whole, told so.
+  const SvgDrawing refused = ReadSvgDrawing(R"svg(<svg width="1e30" height="1e30">
+      <clipPath id="c"><polygon points="0,0 1e30,0 0,1e30"/></clipPath>
+      <path clip-path="url(#c)" d="M-5,5 L15,5"/></svg>)svg",
+                                            [&id] { return ++id; });
+  ASSERT_EQ(refused.outlines.size(), 1u);
+  EXPECT_EQ(refused.outlines[0].data.Data(), "M-5,5 L15,5 ");
+  EXPECT_EQ(refused.clipsNotAppliedFor[size_t(Fault::Refused)], 1u);
+  EXPECT_EQ(
+      SvgImportWarning(refused, english.settings),
+      "Warning: 1 element(s) came in without their clip, whose outline the import could not work out as an area.");
+  EXPECT_EQ(SvgImportWarning(both, english.settings),
+            "Warning: 2 element(s) came in without their clip, which is a text: the import does not work out the "
+            "outlines of its letters.\nWarning: 1 element(s) came in without their clip, whose outline reaches beyond "
+            "the coordinates the import works with (at most 3.4e38 in magnitude).");
+}
+
+// Regression: a path cut at the point limit (a 50 MB path of 3,282,187 steps keeps 1,000,000
+// points) was told as "an error in their path data", which it does not have. It is told as cut at
+// the limit, also where its whole text is past the length limit; a path with an error after the
+// limit's worth of text is still told as an error.
+TEST(SvgRead, PathPastThePointLimitIsToldAsCutThere)
+{
+  std::string steps = "M0,0";
+  steps.reserve(2 * kMaxPathPoints + 100);
+  for (size_t i = 0; i < kMaxPathPoints + 10; ++i) steps += "h1";
+  struct Case {
+    const char* name;
+    std::string d;
+  };
+  const Case cases[] = {
+      {"more points than a path holds", steps},
+      {"and a text past the length limit", steps + std::string(kMaxPathTextLength, ' ')},
+  };
+  const EditorState english;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SvgDrawing d = read("<path d=\"" + c.d + "\"/>");
+    ASSERT_EQ(d.outlines.size(), 1u);
+    const TPathData& kept = d.outlines[0].data;
+    EXPECT_EQ(size_t(kept.Count()), kMaxPathPoints);
+    EXPECT_EQ(kept.points().back().Point, TPointF(float(kMaxPathPoints - 1), 0.0f));
+    EXPECT_EQ(d.malformedPaths, 0);
+    EXPECT_EQ(d.pathsCutAtLimit, 1);
+    EXPECT_EQ(SvgImportWarning(d, english.settings),
+              "Warning: 1 path(s) hold more than the 1000000 points a path can have; each is drawn up to that limit. "
+              "The first: " +
+                  steps.substr(0, 80));
+  }
+
+  const SvgDrawing error = read("<path d=\"M0,0 h1 h1 x" + std::string(kMaxPathTextLength, ' ') + "\"/>");
+  ASSERT_EQ(error.outlines.size(), 1u);
+  EXPECT_EQ(error.outlines[0].data.Data(), "M0,0 L1,0 L2,0 ");
+  EXPECT_EQ(error.pathsCutAtLimit, 0);
+  EXPECT_EQ(error.malformedPaths, 1);
 }
 
 // The issue's tspans: one placed by dx and dy, one with no position after the text before it.
@@ -1218,8 +1368,8 @@ TEST_F(SvgImport, LinesUnderATextClipComeInWholeAndAreTold)
             SvgImportResult::Imported);
   EXPECT_EQ(m_editor.doc().count(), 2);
   EXPECT_EQ(m_prompts.warnings, std::vector<std::string>{"Warning: 1 element(s) came in without their clip, which is "
-                                                         "a text or too intricate an outline for the import to work "
-                                                         "out."});
+                                                         "a text: the import does not work out the outlines of its "
+                                                         "letters."});
 }
 
 // The width asked is the width the outlines draw, whether they are kept whole or taken apart:

@@ -537,6 +537,62 @@ TEST(ArcTool, CollinearThirdClickIsTakenBack)
   EXPECT_EQ(e.doc().count(), 0);
 }
 
+// Regression: the third click back on the first (A, B, A) made a 90-degree arc of radius 10 with
+// an arbitrary bulge ("Angle=1"), and a second click on the first in radius mode an arc of no
+// size. Clicks of which two coincide make nothing; the coinciding click is taken back, so the
+// tool waits for its third point with the two distinct ones.
+TEST(ArcTool, ClicksOnOneAnotherMakeNoArc)
+{
+  // Not level with each other: a degenerate bisector then still crosses the other one.
+  const TPointF A{3, 4};
+  const TPointF B{17, 12};
+  struct Case {
+    const char* what;
+    ArcToolMode mode;
+    std::vector<TPointF> clicks;
+  };
+  const Case cases[] = {
+      {"three points A, B, A", ArcToolMode::ThreePoints, {A, B, A}},
+      {"three points A, B, B", ArcToolMode::ThreePoints, {A, B, B}},
+      {"three points A, A, B", ArcToolMode::ThreePoints, {A, A, B}},
+      {"three points A, B, A within the tolerance", ArcToolMode::ThreePoints, {A, B, {3.0003f, 3.9997f}}},
+      {"radius A, A, B", ArcToolMode::Radius, {A, A, B}},
+      {"half moon A, A, B", ArcToolMode::HalfMoon, {A, A, B}},
+      {"radius A, B, A", ArcToolMode::Radius, {A, B, A}},
+      {"half moon A, B, B", ArcToolMode::HalfMoon, {A, B, B}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEditor e;
+    DrawingToolOptions o;
+    o.arcMode = c.mode;
+    o.arcRadius = 20;
+    for (const TPointF click : c.clicks) EXPECT_TRUE(AddArcPoint(e.ctx, click, {}, o).empty());
+    EXPECT_EQ(e.doc().count(), 0);
+    EXPECT_EQ(e.services.calls["RefreshCanvas"], 0);
+    EXPECT_EQ(e.services.status, "") << "nothing is said: no arc was asked for yet";
+    EXPECT_EQ(e.state.input.Clicked_Points, (std::vector<TPointF>{A, B}));
+    EXPECT_EQ(arcToolStatus(e.state), ArcToolStatus::SetThirdPoint);
+  }
+}
+
+// After a click taken back the next one is used: A, B, A, then a point off the line makes the
+// arc through A, B and it.
+TEST(ArcTool, ThirdClickAfterOneOnTheFirstMakesTheArc)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::ThreePoints;
+  AddArcPoint(e.ctx, {-10, 0}, {}, o);
+  AddArcPoint(e.ctx, {10, 0}, {}, o);
+  EXPECT_TRUE(AddArcPoint(e.ctx, {-10, 0}, {}, o).empty());
+  const CreatedShapes made = AddArcPoint(e.ctx, {6, -8}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  expectNear(made.shapes[0]->FCenter, {0, 0}, 2e-3f);
+  EXPECT_NEAR(made.shapes[0]->FWidth, 10.0f, 2e-3f);
+  EXPECT_EQ(e.doc().count(), 1);
+}
+
 TEST(ArcTool, DrawnArcIsOneUndoStep)
 {
   TestEditor e;

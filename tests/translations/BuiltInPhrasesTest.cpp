@@ -132,6 +132,10 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "svg_err_not_xml",
                                                  "svg_msg_copies_left_out",
                                                  "svg_msg_clips_not_applied",
+                                                 "svg_msg_clips_text",
+                                                 "svg_msg_clips_out_of_range",
+                                                 "svg_msg_clips_refused",
+                                                 "svg_msg_paths_cut_at_limit",
                                                  "svg_msg_invalid_transform",
                                                  "svg_msg_invalid_transforms",
                                                  "svg_msg_path_errors",
@@ -218,11 +222,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 858}, {"en", 858}, {"am", 822}, {"de", 837}, {"es", 822}, {"fr", 822},    {"it", 822}, {"no", 822},
-      {"pl", 822}, {"pb", 822}, {"ro", 822}, {"ru", 822}, {"tr", 822}, {"zh-cn", 822}, {"uk", 742}};
+      {"ja", 862}, {"en", 862}, {"am", 826}, {"de", 841}, {"es", 826}, {"fr", 826},    {"it", 826}, {"no", 826},
+      {"pl", 826}, {"pb", 826}, {"ro", 826}, {"ru", 826}, {"tr", 826}, {"zh-cn", 826}, {"uk", 746}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12337u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 858u);
+  EXPECT_EQ(m_dict->phraseCount(), 12397u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 862u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -240,7 +244,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 742u);
+  EXPECT_EQ(everywhere, 746u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -395,6 +399,10 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"svg_msg_copies_left_out", {"%s", "%d"}},
       {"lintGapsLeftOut", {"%s"}},
       {"svg_msg_clips_not_applied", {"%s"}},
+      {"svg_msg_clips_text", {"%s"}},
+      {"svg_msg_clips_out_of_range", {"%s"}},
+      {"svg_msg_clips_refused", {"%s"}},
+      {"svg_msg_paths_cut_at_limit", {"%d", "%d", "%s"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},

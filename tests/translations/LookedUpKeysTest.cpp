@@ -210,7 +210,8 @@ TEST(LookedUpKeys, FindsTheAddedControlsAndHints)
        {"miTransform", "actSetGridBackgroundBlack", "actSetGridBackgroundWhite", "actRecalcIntersections",
         "actOpenRepository", "PartsRepository", "btnClose", "chkTextCCW_hint", "nbTextRadius1_hint",
         "nbTextTracking_hint", "svg_err_not_xml", "svg_err_viewbox", "svg_msg_path_errors", "svg_msg_copies_left_out",
-        "svg_msg_clips_not_applied"})
+        "svg_msg_clips_not_applied", "svg_msg_clips_text", "svg_msg_clips_out_of_range", "svg_msg_clips_refused",
+        "svg_msg_paths_cut_at_limit"})
     EXPECT_TRUE(keys.count(key)) << key;
 }
 

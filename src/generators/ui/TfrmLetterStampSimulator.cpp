@@ -403,10 +403,14 @@ std::optional<std::string> TfrmLetterStampSimulator::AskFontSetName(const QStrin
   for (;;) {
     const auto answer = m_prompts->askText(text("LS_FontsetNameCaption", "Font set name"),
                                            text("LS_FontsetNameQ", "Please input the font set name:"), proposed);
-    if (!answer || answer->isEmpty() || *answer == proposed) return std::nullopt;
+    if (!answer || *answer == proposed) return std::nullopt;
     const std::string name = answer->toStdString();
+    // Blanks at the ends do not show in the list: a name of blanks alone is none, and one that
+    // differs from another only there would read like it.
+    const std::string shown = ShownSetName(name);
+    if (shown.empty()) return std::nullopt;
     bool taken = false;
-    for (const auto& set : FFontSets.items) taken = taken || (set.get() != except && set->Name == name);
+    for (const auto& set : FFontSets.items) taken = taken || (set.get() != except && ShownSetName(set->Name) == shown);
     if (!taken) return name;
     // The next opening would keep only the first set of a name, and the next save lose the other.
     m_prompts->showError(text("LS_nameTaken", "A font set of this name exists already. Please choose another name."));

@@ -70,8 +70,9 @@ public:
   void fillGirdWithDefaultLetters();
   void LoadFontSetIntoGrid(const TLS_FontSet& set);
   TLS_FontSet* SelectedFontSet() const;
-  // A name other than the default and than every other set's (`except` may keep its own);
-  // nullopt when the user gives up.
+  // A name other than the default and than every other set's as the list shows names
+  // (ShownSetName; `except` may keep its own); nullopt when the user gives up or gives only
+  // blanks.
   std::optional<std::string> AskFontSetName(const QString& defaultName, const TLS_FontSet* except);
   void calcUsage();
 

@@ -56,6 +56,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <set>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -742,6 +743,37 @@ TEST(LetterStampWindows, SetsOfOneNameShowTheirFontFaceOrNumber)
             (std::vector<std::string>{"Custom (Arial, 1)", "Custom (Futura)", "Custom (Arial, 2)"}));
   w.save(3, "Mine", "Arial");
   EXPECT_EQ(w.dialogs[3]->cmbLS_FontSet->itemText(3).toStdString(), "Mine");
+}
+
+// Regression: set names that differ only by blanks at their ends ("Spezial", "Spezial ",
+// "Spezial  ", as a file of another version or an edit by hand holds them) showed as three
+// entries that read alike. They read apart, the file keeps the names as they are, and a typed
+// name that differs from a set's only there is refused as taken.
+TEST(LetterStampWindows, NamesDifferingInSpacesReadApart)
+{
+  StampWindows w("stamp-names-in-spaces", 1);
+  TLS_FontSets sets;
+  for (const char* name : {"Spezial", "Spezial ", "Spezial  "}) {
+    sets.items.push_back(std::make_unique<TLS_FontSet>());
+    sets.items.back()->Name = name;
+  }
+  const std::filesystem::path file = w.folder / kLetterStampFileName;
+  writeLetterStampFile(file, 7, 0, sets);
+  w.dialogs[0]->prepareToShow();
+  const std::vector<std::string> texts = comboTexts(*w.dialogs[0]->cmbLS_FontSet);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Spezial (Arial, 1)", "Spezial (Arial, 2)", "Spezial (Arial, 3)"}));
+  EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), 3u) << "no two entries read alike";
+
+  w.prompts[0]->texts = {" Spezial\t"};
+  w.dialogs[0]->btnLS_AddFontClick();
+  w.dialogs[0]->btnLS_SaveClick(false);
+  ASSERT_EQ(w.prompts[0]->errors.size(), 1u);
+  EXPECT_EQ(w.prompts[0]->errors[0].toStdString(),
+            "A font set of this name exists already. Please choose another name.");
+  const LetterStampFileContent read = readLetterStampFile(file);
+  ASSERT_EQ(read.sets.size(), 3u);
+  EXPECT_EQ(read.sets[1]->Name, "Spezial ");
+  EXPECT_EQ(read.sets[2]->Name, "Spezial  ");
 }
 
 // Window A deletes a set while window B, which read it before, renames it: B's change brings the
