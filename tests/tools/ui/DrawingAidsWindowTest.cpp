@@ -685,14 +685,14 @@ TEST_F(DrawingAidsWindow, APileBesideTheDrawingLeavesItsGapsRingedAndTellsWhatWa
   }
   window->tools().TakeUndoSnapshot();
   EXPECT_EQ(lint().FLintWarnings(), lines);
-  EXPECT_EQ(lint().crowdedEnds(), 800u);
+  EXPECT_EQ(lint().overlaidEnds(), 800u);
   EXPECT_TRUE(lint().FLintAnimTimer()->isActive());
   std::vector<Banner> banners;
   lint().collectBanners(banners);
   ASSERT_EQ(banners.size(), 2u);
   EXPECT_EQ(banners[0].text, "This drawing has alignment/connection problems. Fix them from the Edit menu.");
   EXPECT_EQ(banners[1].row, BannerRow::LintWarning);
-  EXPECT_EQ(banners[1].text, "Gaps are not shown at 800 end(s) crowded by shapes lying over one another.");
+  EXPECT_EQ(banners[1].text, "At 800 end(s) of shapes lying over one another, gaps between them and T-junctions are not shown.");
 
   // Undo takes the pile and its banner away; the lines' rings stay.
   window->tools().actUndoExecute();
