@@ -268,14 +268,29 @@ constexpr float kOverReach = kNear + 1e-3f;
 bool lieOver(const LintTrace& a, const LintTrace& b)
 {
   const float most = std::min(kOverReach, std::min(a.size, b.size) / 2.0f);
-  // The ends first: most shapes near one end of another part at the other.
-  static constexpr std::array<int, 5> kOrder = {0, 4, 2, 1, 3};
-  const auto within = [&](bool reversed) {
-    for (const int k : kOrder)
-      if (!(PointDistance(a.points[size_t(k)], b.points[size_t(reversed ? 4 - k : k)]) <= most)) return false;
-    return true;
+  const float most2 = most * most;
+  // The ends first: most shapes near one end of another part at the other. No root is taken, as
+  // a pile asks this of every pair of its near ends; a point that is not finite matches nothing.
+  const auto within = [&](TPointF p, TPointF q) {
+    const float dx = p.x - q.x, dy = p.y - q.y;
+    return dx * dx + dy * dy <= most2;
   };
-  return within(false) || within(true);
+  const auto& u = a.points;
+  const auto& v = b.points;
+  if (within(u[0], v[0]) && within(u[4], v[4]) && within(u[2], v[2]) && within(u[1], v[1]) && within(u[3], v[3]))
+    return true;
+  return within(u[0], v[4]) && within(u[4], v[0]) && within(u[2], v[2]) && within(u[1], v[3]) && within(u[3], v[1]);
+}
+
+// Whether two points are near, as IsNearPoint tells it: only a distance within rounding of 0.05
+// or 0.2 needs the root it takes.
+bool nearPoints(TPointF p, TPointF q)
+{
+  const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+  const double d2 = dx * dx + dy * dy;
+  if (!(d2 <= 0.04 * (1 + 1e-5))) return false;
+  if (d2 > 0.0025 * (1 + 1e-5) && d2 < 0.04 * (1 - 1e-5)) return true;
+  return IsNearPoint(p, q);
 }
 
 // Every pair of ends of different targets that are near, each pair once in document order, but
@@ -292,51 +307,82 @@ size_t collectGaps(const std::vector<TSK_Path*>& targets, const std::vector<Lint
     const TSK_Path& s = *targets[size_t(e / 2)];
     return e % 2 == 0 ? s.FStartPt : s.FEndPt;
   };
-  // The points with their ends; a point that is not finite is near nothing and left out.
+  // The points with their ends, the ends of point u at ends[first[u]] up to ends[first[u + 1]];
+  // a point that is not finite is near nothing and left out.
   std::vector<TPointF> spots;
-  std::vector<std::vector<int>> endsAt;
+  std::vector<int> first, ends;
   {
+    std::vector<int> spotOf(size_t(endCount), -1);
     std::unordered_map<uint64_t, int> byKey;
     byKey.reserve(size_t(endCount));
     for (int e = 0; e < endCount; ++e) {
       const TPointF p = endPoint(e);
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
       const auto [it, added] = byKey.try_emplace(pointKey(p), int(spots.size()));
-      if (added) {
-        spots.push_back(p);
-        endsAt.emplace_back();
-      }
-      endsAt[size_t(it->second)].push_back(e);
+      if (added) spots.push_back(p);
+      spotOf[size_t(e)] = it->second;
     }
+    first.assign(spots.size() + 1, 0);
+    for (const int u : spotOf)
+      if (u >= 0) ++first[size_t(u) + 1];
+    for (size_t u = 0; u < spots.size(); ++u) first[u + 1] += first[u];
+    ends.resize(size_t(first.back()));
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (int e = 0; e < endCount; ++e)
+      if (const int u = spotOf[size_t(e)]; u >= 0) ends[size_t(next[size_t(u)]++)] = e;
   }
-  const float reach = kNear * 1.01f + 1e-4f;
-  std::vector<std::pair<int, TRectF>> boxes;
-  boxes.reserve(spots.size());
+  // The points in cells at least as wide as the reach, sorted by cell: a point's near points lie
+  // in its own cell and the eight around it, so each pair of cells that touch is looked at once,
+  // from the first of them.
+  const double cell = double(kNear) * 1.01 + 1e-4;
+  struct Placed {
+    int64_t x, y;
+    int spot;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(spots.size());
   for (int u = 0; u < int(spots.size()); ++u)
-    boxes.emplace_back(u, TRectF{spots[size_t(u)].x, spots[size_t(u)].y, spots[size_t(u)].x, spots[size_t(u)].y});
-  const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
+    placed.push_back({gridCell(spots[size_t(u)].x, cell), gridCell(spots[size_t(u)].y, cell), u});
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return std::tie(a.x, a.y, a.spot) < std::tie(b.x, b.y, b.spot); });
+  std::unordered_map<uint64_t, std::pair<size_t, size_t>> cells; // cell: its run in `placed`
+  cells.reserve(placed.size());
+  for (size_t i = 0; i < placed.size();) {
+    size_t end = i;
+    while (end < placed.size() && placed[end].x == placed[i].x && placed[end].y == placed[i].y) ++end;
+    cells.emplace(cellKey(placed[i].x, placed[i].y), std::make_pair(i, end));
+    i = end;
+  }
 
   overlaid.assign(size_t(endCount), 0);
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
-  std::vector<int> candidates;
-  for (int u = 0; u < int(spots.size()); ++u) {
-    const TPointF p = spots[size_t(u)];
-    index.collect(boxes[size_t(u)].second, reach, candidates);
-    for (int v : candidates) {
-      ++looks;
-      // Each pair of points once, from the first.
-      if (v <= u || !IsNearPoint(p, spots[size_t(v)])) continue;
-      for (int b : endsAt[size_t(v)])
-        for (int a : endsAt[size_t(u)]) {
-          if (a / 2 == b / 2) continue;
-          ++looks;
-          if (lieOver(traces[size_t(a / 2)], traces[size_t(b / 2)])) {
-            overlaid[size_t(a)] = overlaid[size_t(b)] = 1;
-            continue;
-          }
-          const auto [first, second] = std::minmax(a, b);
-          pairs.emplace_back(first / 2, second / 2, first % 2, second % 2);
+  const auto meet = [&](int u, int v) {
+    ++looks;
+    if (!nearPoints(spots[size_t(u)], spots[size_t(v)])) return;
+    for (int j = first[size_t(v)]; j < first[size_t(v) + 1]; ++j)
+      for (int i = first[size_t(u)]; i < first[size_t(u) + 1]; ++i) {
+        const int a = ends[size_t(i)], b = ends[size_t(j)];
+        if (a / 2 == b / 2) continue;
+        ++looks;
+        if (lieOver(traces[size_t(a / 2)], traces[size_t(b / 2)])) {
+          overlaid[size_t(a)] = overlaid[size_t(b)] = 1;
+          continue;
         }
+        const auto [first, second] = std::minmax(a, b);
+        pairs.emplace_back(first / 2, second / 2, first % 2, second % 2);
+      }
+  };
+  static constexpr std::array<std::pair<int, int>, 4> kForward = {{{1, -1}, {1, 0}, {1, 1}, {0, 1}}};
+  for (const auto& [key, run] : cells) {
+    const auto [begin, end] = run;
+    const int64_t x = placed[begin].x, y = placed[begin].y;
+    for (size_t i = begin; i < end; ++i)
+      for (size_t j = i + 1; j < end; ++j) meet(placed[i].spot, placed[j].spot);
+    for (const auto& [dx, dy] : kForward) {
+      const auto other = cells.find(cellKey(x + dx, y + dy));
+      if (other == cells.end()) continue;
+      for (size_t i = begin; i < end; ++i)
+        for (size_t j = other->second.first; j < other->second.second; ++j) meet(placed[i].spot, placed[j].spot);
     }
   }
   std::sort(pairs.begin(), pairs.end());
@@ -805,6 +851,49 @@ private:
   std::vector<GridItem> m_large;
 };
 
+// The points of ends by cells as wide as the gap search reaches, so that an end's near points
+// lie in its own cell and the eight around it: finding them costs the points a hair around the
+// end, however long the shapes are. A point that is not finite is near nothing and not kept.
+class NearPointGrid {
+public:
+  void insert(TPointF p, EndSpot* spot)
+  {
+    if (!finite(p)) return;
+    m_cells[keyOf(p)].push_back(spot);
+  }
+  void erase(TPointF p, EndSpot* spot)
+  {
+    if (!finite(p)) return;
+    const auto it = m_cells.find(keyOf(p));
+    if (it == m_cells.end()) return;
+    std::vector<EndSpot*>& spots = it->second;
+    const auto at = std::find(spots.begin(), spots.end(), spot);
+    if (at == spots.end()) return;
+    *at = spots.back();
+    spots.pop_back();
+    if (spots.empty()) m_cells.erase(it);
+  }
+  // Every point kept in the cells round p, for `f`.
+  template <typename F> void visit(TPointF p, F&& f) const
+  {
+    if (!finite(p)) return;
+    const int64_t x = gridCell(p.x, kCell), y = gridCell(p.y, kCell);
+    for (int64_t cx = x - 1; cx <= x + 1; ++cx)
+      for (int64_t cy = y - 1; cy <= y + 1; ++cy) {
+        const auto it = m_cells.find(cellKey(cx, cy));
+        if (it != m_cells.end())
+          for (EndSpot* spot : it->second) f(*spot);
+      }
+  }
+  void clear() { m_cells.clear(); }
+
+private:
+  static constexpr double kCell = double(kNear) * 1.01 + 1e-4;
+  static bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+  static uint64_t keyOf(TPointF p) { return cellKey(gridCell(p.x, kCell), gridCell(p.y, kCell)); }
+  std::unordered_map<uint64_t, std::vector<EndSpot*>> m_cells;
+};
+
 // Grid cells of the end search, in millimetres: a few ends per cell in a drawn pattern.
 constexpr double kEndCell = 1.0;
 // The finest cells of the end search: a query covers at most three of them each way.
@@ -878,6 +967,7 @@ public:
     m_prints.clear();
     m_index.clear();
     m_ends.clear();
+    m_nearPoints.clear();
     m_spots.clear();
     m_lines.clear();
     m_arcs.clear();
@@ -1114,6 +1204,7 @@ private:
   // The points of the ends by their exact coordinates, each kept once in the grid.
   std::unordered_map<uint64_t, EndSpot> m_spots;
   ItemGrid m_ends{kEndCell};
+  NearPointGrid m_nearPoints;
   ItemGrid m_lines{kTGapCell};
   ItemGrid m_arcs{kTGapCell};
   // The lines just off an axis.
@@ -1308,7 +1399,10 @@ private:
   void insertEnd(TPointF p, const TSK_Path* shape, int which, const LintTrace* trace)
   {
     const auto [it, added] = m_spots.try_emplace(pointKey(p));
-    if (added) m_ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+    if (added) {
+      m_ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+      m_nearPoints.insert(p, &it->second);
+    }
     it->second.add({shape, which, p, trace, 0});
   }
   // Drops an end kept at its point; the near ends of shapes lying over its own let go of it.
@@ -1327,6 +1421,7 @@ private:
     if (dropped.overPartners > 0) --m_overlaidEnds;
     if (it->second.ends.empty()) {
       m_ends.erase({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+      m_nearPoints.erase(p, &it->second);
       m_spots.erase(it);
     }
   }
@@ -1370,10 +1465,10 @@ private:
   {
     const TPointF p = end.at;
     const TSK_Path* shape = end.shape;
-    m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+    m_nearPoints.visit(p, [&](EndSpot& spot) {
       ++m_pairLooks;
-      if (!IsNearPoint(p, item.at)) return;
-      for (EndItem& other : item.spot->ends) {
+      if (spot.ends.empty() || !nearPoints(p, spot.ends.front().at)) return;
+      for (EndItem& other : spot.ends) {
         ++m_pairLooks;
         if (other.shape != shape) partner(other);
       }
