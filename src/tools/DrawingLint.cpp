@@ -207,11 +207,17 @@ uint64_t pointKey(TPointF p)
   return (uint64_t(std::bit_cast<uint32_t>(p.x + 0.0f)) << 32) | std::bit_cast<uint32_t>(p.y + 0.0f);
 }
 
+// Shapes a hair apart count as over one another up to the gap distance, with room for rounding.
+constexpr float kOverReach = kNear + 1e-3f;
+
 // Five points along a target from its start to its end, and the longer side of their box: what
 // the test of shapes lying over one another compares.
 struct LintTrace {
   std::array<TPointF, 5> points{};
   float size = 0.0f;
+  // The square of the farthest its points may lie from another shape's for the two to lie over
+  // one another, as far as this shape's size allows (lieOver takes the smaller of the two).
+  float reach2 = 0.0f;
 };
 
 // The trace of a target of this kind: `a` and `b` are a curve's control points; `a` is an arc's,
@@ -252,6 +258,8 @@ LintTrace traceFrom(TShapeKind kind, TPointF start, TPointF end, TPointF a, TPoi
   }
   const float size = std::max(right - left, bottom - top);
   t.size = std::isfinite(size) ? size : 0.0f;
+  const float reach = std::min(kOverReach, t.size / 2.0f);
+  t.reach2 = reach * reach;
   return t;
 }
 
@@ -262,13 +270,9 @@ LintTrace traceOf(const TSK_Path& s)
                    s.FWidth, s.FHeight, s.FSweepAngle);
 }
 
-// Shapes a hair apart count as over one another up to the gap distance, with room for rounding.
-constexpr float kOverReach = kNear + 1e-3f;
-
 bool lieOver(const LintTrace& a, const LintTrace& b)
 {
-  const float most = std::min(kOverReach, std::min(a.size, b.size) / 2.0f);
-  const float most2 = most * most;
+  const float most2 = std::min(a.reach2, b.reach2);
   // The ends first: most shapes near one end of another part at the other. No root is taken, as
   // a pile asks this of every pair of its near ends; a point that is not finite matches nothing.
   const auto within = [&](TPointF p, TPointF q) {
