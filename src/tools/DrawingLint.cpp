@@ -623,7 +623,7 @@ struct EndItem {
   const TSK_Path* shape;
   int which;
   TPointF at{};
-  const LintTrace* trace = nullptr;
+  LintTrace trace{};
   uint32_t overPartners = 0;
 };
 // The ends at one point: a pile of copies, or the rays of a star, is one item of the grid. A
@@ -977,7 +977,6 @@ public:
     m_arcs.clear();
     m_axis.clear();
     m_gaps.clear();
-    m_traces.clear();
     m_overlaidEnds = 0;
     m_recounted.clear();
     m_tgaps.clear();
@@ -1226,8 +1225,6 @@ private:
   size_t m_crossingStamps = 0;
   // The targets that changed, came or went since the list was last read.
   std::vector<const TSK_Path*> m_touched;
-  // The traces of the targets, which their ends point to.
-  std::unordered_map<const TSK_Path*, LintTrace> m_traces;
   // The gaps between ends of shapes that do not lie over one another, and the number of ends
   // with a near end of a shape lying over their own (overPartners above 0).
   std::vector<Gap> m_gaps;
@@ -1357,12 +1354,11 @@ private:
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
       m_axis.erase(c.shape);
       m_tgaps.erase(c.shape);
-      m_traces.erase(c.shape);
     }
     for (const Change& c : changes) m_touched.push_back(c.shape);
     for (const Change& c : changes) {
       if (!c.after) continue;
-      const LintTrace* trace = &(m_traces[c.shape] = traceOf(*c.after));
+      const LintTrace trace = traceOf(*c.after);
       for (int w = 0; w < 2; ++w) insertEnd(endOf(*c.after, w), c.shape, w, trace);
       for (int w = 0; w < 2; ++w) meetPartners(endOf(*c.after, w), c.shape, w);
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
@@ -1375,7 +1371,7 @@ private:
     // reached, and the ends that came into a pile or left one, are looked at again.
     std::vector<const TSK_Path*> dirty;
     for (const TSK_Path* s : m_recounted)
-      if (m_traces.count(s) && IsLineArcOrBezier(*s)) dirty.push_back(s);
+      if (m_index.count(s) && IsLineArcOrBezier(*s)) dirty.push_back(s);
     m_recounted.clear();
     for (const Change& c : changes) {
       if (c.after && IsLineArcOrBezier(*c.shape)) dirty.push_back(c.shape);
@@ -1400,7 +1396,7 @@ private:
   }
 
   // Keeps an end at its point.
-  void insertEnd(TPointF p, const TSK_Path* shape, int which, const LintTrace* trace)
+  void insertEnd(TPointF p, const TSK_Path* shape, int which, const LintTrace& trace)
   {
     const auto [it, added] = m_spots.try_emplace(pointKey(p));
     if (added) {
@@ -1415,9 +1411,9 @@ private:
     const auto it = m_spots.find(pointKey(p));
     if (it == m_spots.end()) return;
     if (const EndItem* end = it->second.find(shape, which)) {
-      const LintTrace& trace = *end->trace;
+      const LintTrace trace = end->trace;
       forPartners(*end, [&](EndItem& other) {
-        if (lieOver(trace, *other.trace)) letGo(other);
+        if (lieOver(trace, other.trace)) letGo(other);
       });
     }
     EndItem dropped{};
@@ -1436,7 +1432,7 @@ private:
     EndItem* own = findEnd(p, shape, which);
     if (!own) return;
     forPartners(*own, [&](EndItem& other) {
-      if (lieOver(*own->trace, *other.trace)) {
+      if (lieOver(own->trace, other.trace)) {
         hold(*own);
         hold(other);
       } else {
@@ -1503,8 +1499,13 @@ private:
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
                        candidates.end());
     };
-    // Lines and arcs lying over the shape give its ends no warning.
-    const LintTrace& own = m_traces.at(&s);
+    // Lines and arcs lying over the shape give its ends no warning. Its trace is worked out the
+    // first time a line or arc is found beside an end: most shapes have none.
+    std::optional<LintTrace> ownTrace;
+    const auto own = [&]() -> const LintTrace& {
+      if (!ownTrace) ownTrace = traceOf(s);
+      return *ownTrace;
+    };
     for (int w = 0; w < 2; ++w) {
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
       // An end in a pile, as the whole check leaves it out.
@@ -1517,14 +1518,14 @@ private:
         t = std::clamp(t, 0.0, 1.0);
         c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
              float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
-        return IsNearPoint(p, c) && !nearEnd(line, c) && !lieOver(own, m_traces.at(&line));
+        return IsNearPoint(p, c) && !nearEnd(line, c) && !lieOver(own(), traceOf(line));
       });
       for (const auto& [line, c] : candidates) besideLines.emplace_back(m_index.at(line), c);
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
       besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) {
-        return arcPointBeside(arc, p, q) && !lieOver(own, m_traces.at(&arc));
+        return arcPointBeside(arc, p, q) && !lieOver(own(), traceOf(arc));
       });
       std::optional<std::tuple<float, int, TPointF>> nearest;
       for (const auto& [arc, q] : candidates) {
