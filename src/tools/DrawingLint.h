@@ -61,9 +61,9 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
 // The drawing check of one document kept from one run to the next. Each run compares the lint
 // targets with those of the run before (what the check reads of each: kind, ends, an arc's
 // circle and sweep, a curve's control points, an ellipse's or a dot's centre and sizes) and looks
-// again only around the targets that changed, came or went, so an
-// edit costs a walk over the targets plus work near what it touched. The warnings are always
-// those RunDrawingLint gives for the same drawing; a reordered drawing is checked whole.
+// again only around the targets that changed, came or went, so an edit costs a walk over the
+// targets plus work near what it touched. The warnings are always those RunDrawingLint gives for
+// the same drawing; a reordered drawing is checked whole.
 class KeptDrawingLint {
 public:
   KeptDrawingLint();
