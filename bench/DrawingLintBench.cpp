@@ -3,8 +3,8 @@
 // line is added, at 10,000 and 30,000 shapes, the kept check walking the drawing and the one told
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
 // nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes;
-// short lines beside a pile of copies, whose crowded ends are left out, whole and kept; 1,000 to
-// 100,000 exact copies of one curve, whole and kept.
+// short lines beside a pile of copies, whose gaps between copies are left out, whole and kept;
+// 1,000 to 100,000 exact copies of one curve, whole and kept.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
@@ -198,8 +198,8 @@ BENCHMARK(BM_RegularizeQuietPass)->Unit(benchmark::kMillisecond);
 
 // 5,000 short lines in chains with 4,900 gaps, and beside them a pile of 4,000 copies of a curve
 // 0.001 mm apart, each end of the pile near some 300 others: checked whole by the whole check
-// (kept:0) and by the kept check (kept:1). The pile's ends are crowded and left out, the lines'
-// gaps listed.
+// (kept:0) and by the kept check (kept:1). The gaps between the copies of the pile are left out,
+// the lines' gaps listed.
 void BM_DrawingLintBesideAPile(benchmark::State& bench)
 {
   skivora::EditorState state;
@@ -230,14 +230,14 @@ void BM_DrawingLintBesideAPile(benchmark::State& bench)
     if (keptCheck) {
       kept.forget();
       found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
-      found.crowdedEnds = kept.crowdedEnds();
+      found.overlaidEnds = kept.overlaidEnds();
     } else {
       found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
     }
     benchmark::DoNotOptimize(found);
   }
   bench.counters["warnings"] = double(found.warnings.size());
-  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+  bench.counters["overlaid_ends"] = double(found.overlaidEnds);
 }
 BENCHMARK(BM_DrawingLintBesideAPile)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
@@ -267,7 +267,7 @@ void BM_DrawingLintExactCopies(benchmark::State& bench)
     if (keptCheck) {
       skivora::KeptDrawingLint kept;
       found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
-      found.crowdedEnds = kept.crowdedEnds();
+      found.overlaidEnds = kept.overlaidEnds();
       looks = kept.pairLooks();
     } else {
       found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
@@ -276,7 +276,7 @@ void BM_DrawingLintExactCopies(benchmark::State& bench)
     benchmark::DoNotOptimize(found);
   }
   bench.counters["warnings"] = double(found.warnings.size());
-  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+  bench.counters["overlaid_ends"] = double(found.overlaidEnds);
   bench.counters["pair_looks"] = double(looks);
 }
 BENCHMARK(BM_DrawingLintExactCopies)

@@ -1082,7 +1082,7 @@ void BM_OverlappingImportBlink(benchmark::State& run)
   run.counters["selected"] = double(w.state().selection.selected.size());
   run.counters["shapes"] = double(w.document().count());
   run.counters["warnings"] = double(w.window->lint().FLintWarnings().size());
-  run.counters["crowded_ends"] = double(w.window->lint().crowdedEnds());
+  run.counters["overlaid_ends"] = double(w.window->lint().overlaidEnds());
 }
 BENCHMARK(BM_OverlappingImportBlink)
     ->Arg(1)

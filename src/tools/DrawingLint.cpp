@@ -207,93 +207,186 @@ uint64_t pointKey(TPointF p)
   return (uint64_t(std::bit_cast<uint32_t>(p.x + 0.0f)) << 32) | std::bit_cast<uint32_t>(p.y + 0.0f);
 }
 
+// Shapes a hair apart count as over one another up to the gap distance, with room for rounding.
+constexpr float kOverReach = kNear + 1e-3f;
+
+// Five points along a target from its start to its end, and the longer side of their box: what
+// the test of shapes lying over one another compares.
+struct LintTrace {
+  std::array<TPointF, 5> points{};
+  float size = 0.0f;
+  // The square of the farthest its points may lie from another shape's for the two to lie over
+  // one another, as far as this shape's size allows (lieOver takes the smaller of the two).
+  float reach2 = 0.0f;
+};
+
+// The trace of a target of this kind: `a` and `b` are a curve's control points; `a` is an arc's,
+// an ellipse's or a dot's centre, `w` and `h` its radii (an arc) or its sizes, `sweep` an arc's.
+// The points between the ends lie a quarter, half and three quarters along the curve's parameter,
+// the arc's sweep, or the ellipse's turn from its start.
+LintTrace traceFrom(TShapeKind kind, TPointF start, TPointF end, TPointF a, TPointF b, float w, float h, float sweep)
+{
+  LintTrace t;
+  t.points[0] = start;
+  t.points[4] = end;
+  const double sx = start.x, sy = start.y, ex = end.x, ey = end.y;
+  for (int k = 1; k < 4; ++k) {
+    const double f = k / 4.0, g = 1.0 - f;
+    double x = g * sx + f * ex, y = g * sy + f * ey;
+    if (kind == TShapeKind::Bezier) {
+      x = g * g * g * sx + 3 * g * g * f * a.x + 3 * g * f * f * b.x + f * f * f * ex;
+      y = g * g * g * sy + 3 * g * g * f * a.y + 3 * g * f * f * b.y + f * f * f * ey;
+    } else if (kind == TShapeKind::Arc && w != 0.0f && h != 0.0f) {
+      const double from = std::atan2((sy - a.y) / h, (sx - a.x) / w);
+      const double angle = from + double(sweep) * f * 3.14159265358979323846 / 180.0;
+      x = a.x + double(w) * std::cos(angle);
+      y = a.y + double(h) * std::sin(angle);
+    } else if (kind == TShapeKind::Ellipse || kind == TShapeKind::Dot) {
+      // From the leftmost point (the start) over the top, the right and the bottom.
+      const double hw = double(w) / 2.0, hh = double(h) / 2.0;
+      x = a.x + (k == 2 ? hw : 0.0);
+      y = a.y + (k == 1 ? -hh : k == 3 ? hh : 0.0);
+    }
+    t.points[size_t(k)] = {float(x), float(y)};
+  }
+  float left = start.x, right = start.x, top = start.y, bottom = start.y;
+  for (const TPointF& p : t.points) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const float size = std::max(right - left, bottom - top);
+  t.size = std::isfinite(size) ? size : 0.0f;
+  const float reach = std::min(kOverReach, t.size / 2.0f);
+  t.reach2 = reach * reach;
+  return t;
+}
+
+LintTrace traceOf(const TSK_Path& s)
+{
+  const bool curve = s.Kind() == TShapeKind::Bezier;
+  return traceFrom(s.Kind(), s.FStartPt, s.FEndPt, curve ? s.FBezierCp1 : s.FCenter, curve ? s.FBezierCp2 : TPointF{},
+                   s.FWidth, s.FHeight, s.FSweepAngle);
+}
+
+bool lieOver(const LintTrace& a, const LintTrace& b)
+{
+  const float most2 = std::min(a.reach2, b.reach2);
+  // The ends first: most shapes near one end of another part at the other. No root is taken, as
+  // a pile asks this of every pair of its near ends; a point that is not finite matches nothing.
+  const auto within = [&](TPointF p, TPointF q) {
+    const float dx = p.x - q.x, dy = p.y - q.y;
+    return dx * dx + dy * dy <= most2;
+  };
+  const auto& u = a.points;
+  const auto& v = b.points;
+  if (within(u[0], v[0]) && within(u[4], v[4]) && within(u[2], v[2]) && within(u[1], v[1]) && within(u[3], v[3]))
+    return true;
+  return within(u[0], v[4]) && within(u[4], v[0]) && within(u[2], v[2]) && within(u[1], v[3]) && within(u[3], v[1]);
+}
+
+// Whether two points are near, as IsNearPoint tells it: only a distance within rounding of 0.05
+// or 0.2 needs the root it takes.
+bool nearPoints(TPointF p, TPointF q)
+{
+  const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+  const double d2 = dx * dx + dy * dy;
+  if (!(d2 <= 0.04 * (1 + 1e-5))) return false;
+  if (d2 > 0.0025 * (1 + 1e-5) && d2 < 0.04 * (1 - 1e-5)) return true;
+  return IsNearPoint(p, q);
+}
+
 // Every pair of ends of different targets that are near, each pair once in document order, but
-// none of a crowded end; the ends are found through a grid of their points, not by comparing
-// every pair. Ends at one point (copies over one another, the rays of a star) are one entry of
-// the grid, looked at once, so each end costs its neighbourhood and not its pile. Gives the
-// number of crowded ends; `looks` counts the entries and ends looked at, and `crowded` tells
-// each end (2 × target + which) whether it is crowded.
-size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, WarningCollector& out, size_t& looks,
-                   std::vector<char>& crowded)
+// none of two shapes lying over one another; the ends are found through a grid of their points,
+// not by comparing every pair. Ends at one point (copies over one another, the rays of a star)
+// are one entry of the grid, looked at once, so a point costs its near neighbours and not its
+// pile. `overlaid` tells each end (2 × target + which) whether it had a gap to a shape lying over
+// its own left out; gives how many did. `looks` counts the entries and the pairs of ends looked at.
+size_t collectGaps(const std::vector<TSK_Path*>& targets, const std::vector<LintTrace>& traces, WarningCollector& out,
+                   size_t& looks, std::vector<char>& overlaid)
 {
   const int endCount = int(targets.size()) * 2;
   const auto endPoint = [&](int e) {
     const TSK_Path& s = *targets[size_t(e / 2)];
     return e % 2 == 0 ? s.FStartPt : s.FEndPt;
   };
-  // The points with their ends; a point that is not finite is near nothing and left out.
+  // The points with their ends, the ends of point u at ends[first[u]] up to ends[first[u + 1]];
+  // a point that is not finite is near nothing and left out.
   std::vector<TPointF> spots;
-  std::vector<std::vector<int>> endsAt;
-  std::vector<int> spotOf(size_t(endCount), -1);
+  std::vector<int> first, ends;
   {
+    std::vector<int> spotOf(size_t(endCount), -1);
     std::unordered_map<uint64_t, int> byKey;
     byKey.reserve(size_t(endCount));
     for (int e = 0; e < endCount; ++e) {
       const TPointF p = endPoint(e);
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
       const auto [it, added] = byKey.try_emplace(pointKey(p), int(spots.size()));
-      if (added) {
-        spots.push_back(p);
-        endsAt.emplace_back();
-      }
+      if (added) spots.push_back(p);
       spotOf[size_t(e)] = it->second;
-      endsAt[size_t(it->second)].push_back(e);
     }
+    first.assign(spots.size() + 1, 0);
+    for (const int u : spotOf)
+      if (u >= 0) ++first[size_t(u) + 1];
+    for (size_t u = 0; u < spots.size(); ++u) first[u + 1] += first[u];
+    ends.resize(size_t(first.back()));
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (int e = 0; e < endCount; ++e)
+      if (const int u = spotOf[size_t(e)]; u >= 0) ends[size_t(next[size_t(u)]++)] = e;
   }
-  const float reach = kNear * 1.01f + 1e-4f;
-  std::vector<std::pair<int, TRectF>> boxes;
-  boxes.reserve(spots.size());
+  // The points in cells at least as wide as the reach, sorted by cell: a point's near points lie
+  // in its own cell and the eight around it, so each pair of cells that touch is looked at once,
+  // from the first of them.
+  const double cell = double(kNear) * 1.01 + 1e-4;
+  struct Placed {
+    int64_t x, y;
+    int spot;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(spots.size());
   for (int u = 0; u < int(spots.size()); ++u)
-    boxes.emplace_back(u, TRectF{spots[size_t(u)].x, spots[size_t(u)].y, spots[size_t(u)].x, spots[size_t(u)].y});
-  const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
-
-  // The near points of each point, while its ends may be uncrowded: an end is near the ends of
-  // those points but its own shape's other end, so once they hold two more than the bound every
-  // end of the point is crowded and the search stops.
-  crowded.assign(size_t(endCount), 0);
-  std::vector<std::vector<int>> nearSpots(spots.size());
-  std::vector<int> candidates;
-  size_t crowdedEnds = 0;
-  for (int u = 0; u < int(spots.size()); ++u) {
-    const TPointF p = spots[size_t(u)];
-    index.collect(boxes[size_t(u)].second, reach, candidates);
-    std::vector<int>& near = nearSpots[size_t(u)];
-    size_t partners = 0;
-    for (int v : candidates) {
-      ++looks;
-      if (v == u || !IsNearPoint(p, spots[size_t(v)])) continue;
-      near.push_back(v);
-      partners += endsAt[size_t(v)].size();
-      if (partners > mostPartners + 1) break;
-    }
-    for (int e : endsAt[size_t(u)]) {
-      ++looks;
-      size_t own = partners;
-      const int other = spotOf[size_t(e ^ 1)];
-      if (other >= 0 && std::find(near.begin(), near.end(), other) != near.end()) --own;
-      if (own > mostPartners) {
-        crowded[size_t(e)] = 1;
-        ++crowdedEnds;
-      }
-    }
+    placed.push_back({gridCell(spots[size_t(u)].x, cell), gridCell(spots[size_t(u)].y, cell), u});
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return std::tie(a.x, a.y, a.spot) < std::tie(b.x, b.y, b.spot); });
+  std::unordered_map<uint64_t, std::pair<size_t, size_t>> cells; // cell: its run in `placed`
+  cells.reserve(placed.size());
+  for (size_t i = 0; i < placed.size();) {
+    size_t end = i;
+    while (end < placed.size() && placed[end].x == placed[i].x && placed[end].y == placed[i].y) ++end;
+    cells.emplace(cellKey(placed[i].x, placed[i].y), std::make_pair(i, end));
+    i = end;
   }
+
+  overlaid.assign(size_t(endCount), 0);
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
-  std::vector<int> openU, openV;
-  for (int u = 0; u < int(spots.size()); ++u) {
-    openU.clear();
-    for (int e : endsAt[size_t(u)])
-      if (!crowded[size_t(e)]) openU.push_back(e);
-    if (openU.empty()) continue;
-    for (int v : nearSpots[size_t(u)]) {
-      if (v < u) continue; // found from the other
-      for (int b : endsAt[size_t(v)]) {
-        if (crowded[size_t(b)]) continue;
-        for (int a : openU) {
-          if (a / 2 == b / 2) continue;
-          const auto [first, second] = std::minmax(a, b);
-          pairs.emplace_back(first / 2, second / 2, first % 2, second % 2);
+  const auto meet = [&](int u, int v) {
+    ++looks;
+    if (!nearPoints(spots[size_t(u)], spots[size_t(v)])) return;
+    for (int j = first[size_t(v)]; j < first[size_t(v) + 1]; ++j)
+      for (int i = first[size_t(u)]; i < first[size_t(u) + 1]; ++i) {
+        const int a = ends[size_t(i)], b = ends[size_t(j)];
+        if (a / 2 == b / 2) continue;
+        ++looks;
+        if (lieOver(traces[size_t(a / 2)], traces[size_t(b / 2)])) {
+          overlaid[size_t(a)] = overlaid[size_t(b)] = 1;
+          continue;
         }
+        const auto [first, second] = std::minmax(a, b);
+        pairs.emplace_back(first / 2, second / 2, first % 2, second % 2);
       }
+  };
+  static constexpr std::array<std::pair<int, int>, 4> kForward = {{{1, -1}, {1, 0}, {1, 1}, {0, 1}}};
+  for (const auto& [key, run] : cells) {
+    const auto [begin, end] = run;
+    const int64_t x = placed[begin].x, y = placed[begin].y;
+    for (size_t i = begin; i < end; ++i)
+      for (size_t j = i + 1; j < end; ++j) meet(placed[i].spot, placed[j].spot);
+    for (const auto& [dx, dy] : kForward) {
+      const auto other = cells.find(cellKey(x + dx, y + dy));
+      if (other == cells.end()) continue;
+      for (size_t i = begin; i < end; ++i)
+        for (size_t j = other->second.first; j < other->second.second; ++j) meet(placed[i].spot, placed[j].spot);
     }
   }
   std::sort(pairs.begin(), pairs.end());
@@ -303,7 +396,7 @@ size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, W
     out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
             {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
   }
-  return crowdedEnds;
+  return size_t(std::count(overlaid.begin(), overlaid.end(), 1));
 }
 
 // Of the candidates other than the shape for which `beside` gives a point, the one whose point
@@ -326,10 +419,12 @@ TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path&
   return best;
 }
 
-// A crowded end lies in a pile, whose every end has lines of the pile beside it: it is not
-// looked at, as its gaps are not, so a pile costs its uncrowded rim and not its ends times its
-// lines.
-void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>& crowded, WarningCollector& out)
+// An end with a near end of a shape lying over its own lies in a pile, whose every end has lines
+// of the pile beside it: it is not looked at (the banner tells it), so a pile costs its rim and
+// not its ends times its lines. A line or arc lying over the end's own shape gives it no warning
+// either, as the gaps between such shapes are not listed.
+void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<LintTrace>& traces,
+                  const std::vector<char>& overlaid, WarningCollector& out)
 {
   std::vector<std::pair<int, TRectF>> lineBoxes;
   std::vector<std::pair<int, TRectF>> arcBoxes;
@@ -355,7 +450,7 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>
     const TSK_Path& s = *targets[size_t(i)];
     if (!IsLineArcOrBezier(s)) continue;
     for (int w = 0; w < 2; ++w) {
-      if (crowded[size_t(2 * i + w)]) continue;
+      if (overlaid[size_t(2 * i + w)]) continue;
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
       const TRectF at{p.x, p.y, p.x, p.y};
       lines.query(at, kNear + 1e-3f, candidates);
@@ -367,13 +462,13 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>
         t = std::clamp(t, 0.0, 1.0);
         const TPointF c{float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
                         float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
-        if (IsNearPoint(p, c) && !nearEnd(line, c)) report(p, c);
+        if (IsNearPoint(p, c) && !nearEnd(line, c) && !lieOver(traces[size_t(i)], traces[size_t(j)])) report(p, c);
       }
       // Of the arcs only the nearest one beside the end (the first on a tie), as FindTGapArc.
       arcs.query(at, kNear + 1e-3f, candidates);
       std::vector<TSK_Path*> arcsNear;
       for (int j : candidates)
-        if (j != i) arcsNear.push_back(targets[size_t(j)]);
+        if (j != i && !lieOver(traces[size_t(i)], traces[size_t(j)])) arcsNear.push_back(targets[size_t(j)]);
       TPointF c;
       if (nearestBeside(arcsNear, p, s, c, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); }))
         report(p, c);
@@ -384,7 +479,7 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>
 } // namespace
 
 LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
-                          const SettingsState& settings, size_t mostGapPartners)
+                          const SettingsState& settings)
 {
   std::vector<TSK_Path*> targets;
   for (TSK_Path* s : document)
@@ -397,27 +492,35 @@ LintFindings CheckDrawing(const TShapeList& document, const TIntersections& inte
              double(s->FEndPt.y)});
   }
   LintFindings found;
-  std::vector<char> crowded;
-  found.crowdedEnds = collectGaps(targets, mostGapPartners, out, found.pairLooks, crowded);
+  std::vector<LintTrace> traces;
+  traces.reserve(targets.size());
+  for (const TSK_Path* s : targets) traces.push_back(traceOf(*s));
+  std::vector<char> overlaid;
+  found.overlaidEnds = collectGaps(targets, traces, out, found.pairLooks, overlaid);
   for (const auto& ix : intersections) {
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
   }
-  collectTGaps(targets, crowded, out);
+  collectTGaps(targets, traces, overlaid, out);
   found.warnings = out.take();
   return found;
 }
 
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings, size_t mostGapPartners)
+                                         const SettingsState& settings)
 {
-  return CheckDrawing(document, intersections, settings, mostGapPartners).warnings;
+  return CheckDrawing(document, intersections, settings).warnings;
+}
+
+bool LieOverOneAnother(const TSK_Path& a, const TSK_Path& b)
+{
+  return lieOver(traceOf(a), traceOf(b));
 }
 
 namespace {
 
-// What the check reads of a target: its kind and ends, and an arc's circle and sweep. Floats
-// compare bit for bit.
+// What the check reads of a target: its kind and ends, an arc's circle and sweep, a curve's
+// control points, an ellipse's or a dot's centre and sizes. Floats compare bit for bit.
 struct LintPrint {
   TShapeKind kind = TShapeKind::Line;
   std::array<uint32_t, 9> bits{};
@@ -438,14 +541,27 @@ LintPrint printOf(const TSK_Path& s)
   p.bits[1] = b(s.FStartPt.y);
   p.bits[2] = b(s.FEndPt.x);
   p.bits[3] = b(s.FEndPt.y);
-  if (p.kind == TShapeKind::Arc) {
+  if (p.kind == TShapeKind::Arc || p.kind == TShapeKind::Ellipse || p.kind == TShapeKind::Dot) {
     p.bits[4] = b(s.FCenter.x);
     p.bits[5] = b(s.FCenter.y);
     p.bits[6] = b(s.FWidth);
     p.bits[7] = b(s.FHeight);
-    p.bits[8] = b(s.FSweepAngle);
+    if (p.kind == TShapeKind::Arc) p.bits[8] = b(s.FSweepAngle);
+  } else if (p.kind == TShapeKind::Bezier) {
+    p.bits[4] = b(s.FBezierCp1.x);
+    p.bits[5] = b(s.FBezierCp1.y);
+    p.bits[6] = b(s.FBezierCp2.x);
+    p.bits[7] = b(s.FBezierCp2.y);
   }
   return p;
+}
+
+// The trace of a target from its print, as traceOf gives it from the target.
+LintTrace traceOf(const LintPrint& p)
+{
+  const auto f = [&](size_t i) { return std::bit_cast<float>(p.bits[i]); };
+  if (p.kind == TShapeKind::Bezier) return traceFrom(p.kind, p.start(), p.end(), {f(4), f(5)}, {f(6), f(7)}, 0, 0, 0);
+  return traceFrom(p.kind, p.start(), p.end(), {f(4), f(5)}, {}, f(6), f(7), f(8));
 }
 
 // False for a target that almostOnAxis certainly refuses, from its print alone.
@@ -501,12 +617,14 @@ bool meetsEnds(const LintPrint& p)
   return p.kind == TShapeKind::Line || p.kind == TShapeKind::Arc;
 }
 
-// One end of a target: its point and whether it is crowded.
+// One end of a target: its point, its shape's trace, and how many near ends of shapes lying over
+// its own it has (its gaps to them are left out).
 struct EndItem {
   const TSK_Path* shape;
   int which;
   TPointF at{};
-  bool crowded = false;
+  LintTrace trace{};
+  uint32_t overPartners = 0;
 };
 // The ends at one point: a pile of copies, or the rays of a star, is one item of the grid. A
 // point with many ends also keeps where each lies, so that finding one end among a pile of
@@ -737,6 +855,49 @@ private:
   std::vector<GridItem> m_large;
 };
 
+// The points of ends by cells as wide as the gap search reaches, so that an end's near points
+// lie in its own cell and the eight around it: finding them costs the points a hair around the
+// end, however long the shapes are. A point that is not finite is near nothing and not kept.
+class NearPointGrid {
+public:
+  void insert(TPointF p, EndSpot* spot)
+  {
+    if (!finite(p)) return;
+    m_cells[keyOf(p)].push_back(spot);
+  }
+  void erase(TPointF p, EndSpot* spot)
+  {
+    if (!finite(p)) return;
+    const auto it = m_cells.find(keyOf(p));
+    if (it == m_cells.end()) return;
+    std::vector<EndSpot*>& spots = it->second;
+    const auto at = std::find(spots.begin(), spots.end(), spot);
+    if (at == spots.end()) return;
+    *at = spots.back();
+    spots.pop_back();
+    if (spots.empty()) m_cells.erase(it);
+  }
+  // Every point kept in the cells round p, for `f`.
+  template <typename F> void visit(TPointF p, F&& f) const
+  {
+    if (!finite(p)) return;
+    const int64_t x = gridCell(p.x, kCell), y = gridCell(p.y, kCell);
+    for (int64_t cx = x - 1; cx <= x + 1; ++cx)
+      for (int64_t cy = y - 1; cy <= y + 1; ++cy) {
+        const auto it = m_cells.find(cellKey(cx, cy));
+        if (it != m_cells.end())
+          for (EndSpot* spot : it->second) f(*spot);
+      }
+  }
+  void clear() { m_cells.clear(); }
+
+private:
+  static constexpr double kCell = double(kNear) * 1.01 + 1e-4;
+  static bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+  static uint64_t keyOf(TPointF p) { return cellKey(gridCell(p.x, kCell), gridCell(p.y, kCell)); }
+  std::unordered_map<uint64_t, std::vector<EndSpot*>> m_cells;
+};
+
 // Grid cells of the end search, in millimetres: a few ends per cell in a drawn pattern.
 constexpr double kEndCell = 1.0;
 // The finest cells of the end search: a query covers at most three of them each way.
@@ -746,7 +907,7 @@ constexpr double kFinestEndCell = 0.25;
 
 class KeptDrawingLint::Kept {
 public:
-  explicit Kept(size_t mostGapPartners) : m_mostGapPartners(mostGapPartners) {}
+  Kept() = default;
 
   std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
                                 const SettingsState& settings)
@@ -771,14 +932,14 @@ public:
     // Where assertions are kept, the shapes the step did not name are taken at their word: the
     // whole check must find the very same warnings.
     if (fed) {
-      const LintFindings whole = CheckDrawing(document, intersections, settings, m_mostGapPartners);
-      if (found != whole.warnings || m_crowdedEnds != whole.crowdedEnds) {
+      const LintFindings whole = CheckDrawing(document, intersections, settings);
+      if (found != whole.warnings || m_overlaidEnds != whole.overlaidEnds) {
         std::fprintf(stderr,
-                     "The drawing check built on the changes of undo step %llu found %zu warnings and %zu crowded "
+                     "The drawing check built on the changes of undo step %llu found %zu warnings and %zu overlaid "
                      "ends where the whole drawing has %zu and %zu (or others): the step did not name every shape "
                      "it changed.\n",
-                     static_cast<unsigned long long>(step.to), found.size(), m_crowdedEnds, whole.warnings.size(),
-                     whole.crowdedEnds);
+                     static_cast<unsigned long long>(step.to), found.size(), m_overlaidEnds, whole.warnings.size(),
+                     whole.overlaidEnds);
         std::abort();
       }
     }
@@ -796,9 +957,9 @@ public:
     return m_pairLooks;
   }
 
-  size_t crowdedEnds() const
+  size_t overlaidEnds() const
   {
-    return m_crowdedEnds;
+    return m_overlaidEnds;
   }
 
   void forget()
@@ -810,12 +971,14 @@ public:
     m_prints.clear();
     m_index.clear();
     m_ends.clear();
+    m_nearPoints.clear();
     m_spots.clear();
     m_lines.clear();
     m_arcs.clear();
     m_axis.clear();
     m_gaps.clear();
-    m_crowdedEnds = 0;
+    m_overlaidEnds = 0;
+    m_recounted.clear();
     m_tgaps.clear();
     m_records = nullptr;
     m_overlaps.clear();
@@ -1030,7 +1193,6 @@ private:
     std::string text;
   };
 
-  size_t m_mostGapPartners;
   bool m_built = false;
   size_t m_laidOutFor = 0; // targets when the grids were laid out
   size_t m_candidates = 0;
@@ -1045,6 +1207,7 @@ private:
   // The points of the ends by their exact coordinates, each kept once in the grid.
   std::unordered_map<uint64_t, EndSpot> m_spots;
   ItemGrid m_ends{kEndCell};
+  NearPointGrid m_nearPoints;
   ItemGrid m_lines{kTGapCell};
   ItemGrid m_arcs{kTGapCell};
   // The lines just off an axis.
@@ -1062,10 +1225,12 @@ private:
   size_t m_crossingStamps = 0;
   // The targets that changed, came or went since the list was last read.
   std::vector<const TSK_Path*> m_touched;
-  // The gaps of the ends that are not crowded (noted on the ends' items in m_ends), and the
-  // number of crowded ends.
+  // The gaps between ends of shapes that do not lie over one another, and the number of ends
+  // with a near end of a shape lying over their own (overPartners above 0).
   std::vector<Gap> m_gaps;
-  size_t m_crowdedEnds = 0;
+  size_t m_overlaidEnds = 0;
+  // The targets whose ends came into a pile or left one in the changes being applied.
+  std::vector<const TSK_Path*> m_recounted;
   // The T-junction warnings of each end, lines in target order and then the arc.
   std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
 
@@ -1170,19 +1335,21 @@ private:
   }
 
   // The grids, the axis lines, the gaps and the T-junctions follow the changes; the positions of
-  // the targets in m_index are already those after them.
+  // the targets in m_index are already those after them. The gaps of a changed target go with its
+  // old ends, which let go of the near ends of shapes lying over it; its new ends find their gaps
+  // and hold those ends again. Ends join one target after another, each meeting the ends there
+  // already, so every pair of ends is met once.
   void applyChanges(const std::vector<Change>& changes)
   {
-    std::unordered_map<const TSK_Path*, size_t> changed; // the changes' order
+    std::unordered_set<const TSK_Path*> changed;
     changed.reserve(changes.size());
-    for (size_t i = 0; i < changes.size(); ++i) changed.emplace(changes[i].shape, i);
+    for (const Change& c : changes) changed.insert(c.shape);
+    if (!m_gaps.empty())
+      std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
 
     for (const Change& c : changes) {
       if (!c.before) continue;
-      for (int w = 0; w < 2; ++w) {
-        const TPointF p = endOf(*c.before, w);
-        if (eraseEnd(p, c.shape, w)) --m_crowdedEnds;
-      }
+      for (int w = 0; w < 2; ++w) dropEnd(endOf(*c.before, w), c.shape, w);
       if (c.before->kind == TShapeKind::Line) m_lines.erase(reachBox(*c.before), {c.shape, 0});
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
       m_axis.erase(c.shape);
@@ -1191,28 +1358,21 @@ private:
     for (const Change& c : changes) m_touched.push_back(c.shape);
     for (const Change& c : changes) {
       if (!c.after) continue;
-      for (int w = 0; w < 2; ++w) {
-        const TPointF p = endOf(*c.after, w);
-        insertEnd(p, c.shape, w);
-      }
+      const LintTrace trace = traceOf(*c.after);
+      for (int w = 0; w < 2; ++w) insertEnd(endOf(*c.after, w), c.shape, w, trace);
+      for (int w = 0; w < 2; ++w) meetPartners(endOf(*c.after, w), c.shape, w);
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
       if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
       // The print holds what the axis test reads: only the lines near an axis are looked at.
       if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis[c.shape].clear();
     }
 
-    std::vector<const TSK_Path*> recounted; // whose ends were crowded or thinned out
-    if (!m_built)
-      findAllGaps();
-    else
-      findGapsAround(changes, changed, recounted);
-
-    // T-junctions: the changed targets' own ends, and every end a changed line or arc reaches or
-    // reached, are looked at again.
-    // A crowded end is not looked at: an end crowded or thinned out is looked at again.
+    // T-junctions: the changed targets' own ends, every end a changed line or arc reaches or
+    // reached, and the ends that came into a pile or left one, are looked at again.
     std::vector<const TSK_Path*> dirty;
-    for (const TSK_Path* s : recounted)
-      if (IsLineArcOrBezier(*s)) dirty.push_back(s);
+    for (const TSK_Path* s : m_recounted)
+      if (m_index.count(s) && IsLineArcOrBezier(*s)) dirty.push_back(s);
+    m_recounted.clear();
     for (const Change& c : changes) {
       if (c.after && IsLineArcOrBezier(*c.shape)) dirty.push_back(c.shape);
       // Checking the whole drawing, every end is looked at anyway.
@@ -1236,25 +1396,61 @@ private:
   }
 
   // Keeps an end at its point.
-  void insertEnd(TPointF p, const TSK_Path* shape, int which)
+  void insertEnd(TPointF p, const TSK_Path* shape, int which, const LintTrace& trace)
   {
     const auto [it, added] = m_spots.try_emplace(pointKey(p));
-    if (added) m_ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
-    it->second.add({shape, which, p, false});
+    if (added) {
+      m_ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+      m_nearPoints.insert(p, &it->second);
+    }
+    it->second.add({shape, which, p, trace, 0});
   }
-  // Drops an end kept at its point; gives whether it was crowded.
-  bool eraseEnd(TPointF p, const TSK_Path* shape, int which)
+  // Drops an end kept at its point; the near ends of shapes lying over its own let go of it.
+  void dropEnd(TPointF p, const TSK_Path* shape, int which)
   {
     const auto it = m_spots.find(pointKey(p));
-    if (it == m_spots.end()) return false;
+    if (it == m_spots.end()) return;
+    if (const EndItem* end = it->second.find(shape, which)) {
+      const LintTrace trace = end->trace;
+      forPartners(*end, [&](EndItem& other) {
+        if (lieOver(trace, other.trace)) letGo(other);
+      });
+    }
     EndItem dropped{};
-    if (!it->second.remove(shape, which, dropped)) return false;
-    const bool crowded = dropped.crowded;
+    if (!it->second.remove(shape, which, dropped)) return;
+    if (dropped.overPartners > 0) --m_overlaidEnds;
     if (it->second.ends.empty()) {
       m_ends.erase({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+      m_nearPoints.erase(p, &it->second);
       m_spots.erase(it);
     }
-    return crowded;
+  }
+  // An end just kept meets the near ends of other targets: a gap with each shape that does not
+  // lie over its own, a hold on each that does.
+  void meetPartners(TPointF p, const TSK_Path* shape, int which)
+  {
+    EndItem* own = findEnd(p, shape, which);
+    if (!own) return;
+    forPartners(*own, [&](EndItem& other) {
+      if (lieOver(own->trace, other.trace)) {
+        hold(*own);
+        hold(other);
+      } else {
+        addGap(*own, other);
+      }
+    });
+  }
+  void hold(EndItem& end)
+  {
+    if (end.overPartners++ > 0) return;
+    ++m_overlaidEnds;
+    m_recounted.push_back(end.shape);
+  }
+  void letGo(EndItem& end)
+  {
+    if (end.overPartners == 0 || --end.overPartners > 0) return;
+    --m_overlaidEnds;
+    m_recounted.push_back(end.shape);
   }
   EndItem* findEnd(TPointF p, const TSK_Path* shape, int which)
   {
@@ -1263,144 +1459,25 @@ private:
     return it->second.find(shape, which);
   }
 
-  // Calls `partner` with each near end of another target of `end`; false once the end is found
-  // crowded, after which no more are offered. The ends at one point are looked at together, so
-  // a pile at the end's own point costs one look.
-  template <typename Partner> bool forPartners(const EndItem& end, Partner&& partner)
+  // Calls `partner` with each near end of another target of `end`. The ends at one point are
+  // looked at together, so a pile at the end's own point costs one look.
+  template <typename Partner> void forPartners(const EndItem& end, Partner&& partner)
   {
     const TPointF p = end.at;
-    size_t found = 0;
-    m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
+    const TSK_Path* shape = end.shape;
+    m_nearPoints.visit(p, [&](EndSpot& spot) {
       ++m_pairLooks;
-      if (!IsNearPoint(p, item.at)) return true;
-      for (EndItem& other : item.spot->ends) {
+      if (spot.ends.empty() || !nearPoints(p, spot.ends.front().at)) return;
+      for (EndItem& other : spot.ends) {
         ++m_pairLooks;
-        if (other.shape == end.shape) continue;
-        // Counting stops past the bound: a pile costs the bound for each of its ends.
-        if (++found > m_mostGapPartners) return false;
-        partner(other);
+        if (other.shape != shape) partner(other);
       }
-      return true;
     });
-    return found <= m_mostGapPartners;
-  }
-  // The near ends of other targets of the end into `partners`; false when it is crowded.
-  bool findPartners(const EndItem& end, std::vector<EndItem*>& partners)
-  {
-    partners.clear();
-    return forPartners(end, [&](EndItem& item) { partners.push_back(&item); });
   }
 
   void addGap(const EndItem& a, const EndItem& b)
   {
     m_gaps.push_back({a.shape, a.which, b.shape, b.which, {}, false});
-  }
-
-  // The whole drawing: every end is counted, in the grid's order (neighbours come together), and
-  // a pair of ends that are both not crowded is kept once, from the one of its two shapes that
-  // comes first in memory.
-  void findAllGaps()
-  {
-    std::vector<std::pair<EndItem*, EndItem*>> found;
-    m_ends.forEach([&](GridItem& spot) {
-      for (EndItem& end : spot.spot->ends) {
-        const size_t before = found.size();
-        end.crowded = !forPartners(end, [&](EndItem& other) {
-          if (std::less<const TSK_Path*>()(end.shape, other.shape)) found.emplace_back(&end, &other);
-        });
-        if (end.crowded) {
-          found.resize(before);
-          ++m_crowdedEnds;
-        }
-      }
-    });
-    m_gaps.reserve(found.size());
-    for (const auto& [a, b] : found)
-      if (!b->crowded) addGap(*a, *b);
-  }
-
-  // After the changes: every pair with a changed end goes, and the ends that the changes may
-  // have crowded or thinned out are counted again: the changed ends themselves and the ends near
-  // where they were or are. The changed ends find their partners again (a pair of two changed
-  // targets from the earlier change), and so do the ends no longer crowded; the ends crowded now
-  // lose their gaps.
-  // The shapes of the ends that stay and were crowded or thinned out go to `recounted`.
-  void findGapsAround(const std::vector<Change>& changes, const std::unordered_map<const TSK_Path*, size_t>& changed,
-                      std::vector<const TSK_Path*>& recounted)
-  {
-    if (!m_gaps.empty())
-      std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
-    std::vector<EndItem*> counted;
-    for (const Change& c : changes)
-      for (const bool after : {false, true}) {
-        const std::optional<LintPrint>& print = after ? c.after : c.before;
-        if (!print) continue;
-        for (int w = 0; w < 2; ++w) {
-          const TPointF p = endOf(*print, w);
-          if (after)
-            if (EndItem* own = findEnd(p, c.shape, w)) counted.push_back(own);
-          m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
-            if (!IsNearPoint(p, item.at)) return true;
-            for (EndItem& end : item.spot->ends)
-              if (!changed.count(end.shape)) counted.push_back(&end);
-            return true;
-          });
-        }
-      }
-    std::sort(counted.begin(), counted.end());
-    counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
-
-    struct Count {
-      EndItem* end;
-      bool crowded;
-      bool thinnedOut; // an end that stays, crowded before and not now
-      std::vector<EndItem*> partners;
-    };
-    std::vector<Count> counts;
-    counts.reserve(counted.size());
-    std::vector<EndItem*> partners;
-    for (EndItem* end : counted) {
-      const bool crowded = !findPartners(*end, partners);
-      const bool thinnedOut = end->crowded && !crowded && !changed.count(end->shape);
-      counts.push_back({end, crowded, thinnedOut, crowded ? std::vector<EndItem*>{} : partners});
-    }
-    // The ends that stay and are crowded now lose their gaps.
-    const auto key = [](const TSK_Path* shape, int which) { return std::make_pair(shape, which); };
-    std::set<std::pair<const TSK_Path*, int>> nowCrowded;
-    for (const Count& c : counts)
-      if (c.crowded && !c.end->crowded && !changed.count(c.end->shape))
-        nowCrowded.insert(key(c.end->shape, c.end->which));
-    if (!nowCrowded.empty())
-      std::erase_if(m_gaps,
-                    [&](const Gap& g) { return nowCrowded.count(key(g.a, g.wa)) || nowCrowded.count(key(g.b, g.wb)); });
-    std::unordered_set<const EndItem*> thinned;
-    for (const Count& c : counts) {
-      if (c.thinnedOut) thinned.insert(c.end);
-      if (c.end->crowded != c.crowded) {
-        recounted.push_back(c.end->shape);
-        if (c.crowded)
-          ++m_crowdedEnds;
-        else
-          --m_crowdedEnds;
-      }
-      c.end->crowded = c.crowded;
-    }
-    for (const Count& c : counts) {
-      if (c.crowded) continue;
-      const auto own = changed.find(c.end->shape);
-      if (own == changed.end() && !c.thinnedOut) continue; // its gaps stand
-      for (const EndItem* other : c.partners) {
-        if (other->crowded) continue;
-        const auto its = changed.find(other->shape);
-        if (own != changed.end()) {
-          if (its != changed.end() && its->second < own->second) continue; // found from the other
-        } else {
-          if (its != changed.end()) continue;                                              // found from the changed end
-          if (thinned.count(other) && std::less<const EndItem*>()(other, c.end)) continue; // found from the other
-        }
-        addGap(*c.end, *other);
-      }
-    }
   }
 
   void findTGaps(const TSK_Path& s)
@@ -1422,10 +1499,17 @@ private:
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
                        candidates.end());
     };
+    // Lines and arcs lying over the shape give its ends no warning. Its trace is worked out the
+    // first time a line or arc is found beside an end: most shapes have none.
+    std::optional<LintTrace> ownTrace;
+    const auto own = [&]() -> const LintTrace& {
+      if (!ownTrace) ownTrace = traceOf(s);
+      return *ownTrace;
+    };
     for (int w = 0; w < 2; ++w) {
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
-      // A pile's end, as the whole check leaves it out.
-      if (const EndItem* end = findEnd(p, &s, w); end && end->crowded) continue;
+      // An end in a pile, as the whole check leaves it out.
+      if (const EndItem* end = findEnd(p, &s, w); end && end->overPartners > 0) continue;
       // The lines beside the end, in target order.
       std::vector<std::pair<int, TPointF>> besideLines;
       besideOf(m_lines, p, [&](const TSK_Path& line, TPointF& c) {
@@ -1434,13 +1518,15 @@ private:
         t = std::clamp(t, 0.0, 1.0);
         c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
              float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
-        return IsNearPoint(p, c) && !nearEnd(line, c);
+        return IsNearPoint(p, c) && !nearEnd(line, c) && !lieOver(own(), traceOf(line));
       });
       for (const auto& [line, c] : candidates) besideLines.emplace_back(m_index.at(line), c);
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
-      besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); });
+      besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) {
+        return arcPointBeside(arc, p, q) && !lieOver(own(), traceOf(arc));
+      });
       std::optional<std::tuple<float, int, TPointF>> nearest;
       for (const auto& [arc, q] : candidates) {
         const std::tuple<float, int, TPointF> offer{PointDistance(p, q), m_index.at(arc), q};
@@ -1550,7 +1636,7 @@ private:
   }
 };
 
-KeptDrawingLint::KeptDrawingLint(size_t mostGapPartners) : m_kept(std::make_unique<Kept>(mostGapPartners)) {}
+KeptDrawingLint::KeptDrawingLint() : m_kept(std::make_unique<Kept>()) {}
 
 KeptDrawingLint::~KeptDrawingLint() = default;
 
@@ -1581,9 +1667,9 @@ size_t KeptDrawingLint::pairLooks() const
   return m_kept->pairLooks();
 }
 
-size_t KeptDrawingLint::crowdedEnds() const
+size_t KeptDrawingLint::overlaidEnds() const
 {
-  return m_kept->crowdedEnds();
+  return m_kept->overlaidEnds();
 }
 
 GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, TPointF p)

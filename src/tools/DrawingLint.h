@@ -30,38 +30,43 @@ struct TLintWarning {
   bool operator==(const TLintWarning&) const = default;
 };
 
-// A pile of ends a hair apart (copies over one another) pairs every end with dozens of others,
-// where a drawn or traced pattern pairs each end with a few: an end near more ends of other
-// shapes than this is crowded, and its gaps are not listed, as the intersections of such a pile
-// are not computed either. Every other gap is listed, and the work stays in step with the ends.
-inline constexpr size_t kMostLintGapPartners = 64;
+// Two targets lie over one another when one of the two ways of matching their ends (start to
+// start, or start to end) puts each end, and the points a quarter, half and three quarters along
+// them, within 0.2 mm of its match and within half the smaller shape's size of it: copies over one
+// another, or a hair apart, as a pile of them brings. A gap between two such shapes is not listed,
+// nor a T-junction between an end and a line or arc lying over its own shape; every other gap is.
+// An end with a near end of a shape lying over its own lies in a pile, whose every end has lines
+// of the pile beside it: it is not looked at for T-junctions, so that a pile costs its rim and not
+// its ends times its lines.
+bool LieOverOneAnother(const TSK_Path& a, const TSK_Path& b);
 
 // What the check finds: its warnings, in the order axis, gap, overlap, T-junction (a warning of
-// a kind already listed within 0.05 of it is left out), and how many crowded ends had their gaps
-// left out.
+// a kind already listed within 0.05 of it is left out), and how many ends had a gap to a shape
+// lying over their own left out (and were not looked at for T-junctions).
 struct LintFindings {
   std::vector<TLintWarning> warnings;
-  size_t crowdedEnds = 0;
+  size_t overlaidEnds = 0;
   // The points and ends the gap search looked at: ends at one point are one point to look at,
-  // so this grows with the ends, not with the pairs of a pile (for tests).
+  // so this grows with the ends and their near neighbours (for tests).
   size_t pairLooks = 0;
 };
 
 // The findings of the whole drawing; messages come from the settings' language.
 LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
-                          const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners);
+                          const SettingsState& settings);
 // Its warnings alone.
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners);
+                                         const SettingsState& settings);
 
 // The drawing check of one document kept from one run to the next. Each run compares the lint
 // targets with those of the run before (what the check reads of each: kind, ends, an arc's
-// circle and sweep) and looks again only around the targets that changed, came or went, so an
-// edit costs a walk over the targets plus work near what it touched. The warnings are always
-// those RunDrawingLint gives for the same drawing; a reordered drawing is checked whole.
+// circle and sweep, a curve's control points, an ellipse's or a dot's centre and sizes) and looks
+// again only around the targets that changed, came or went, so an edit costs a walk over the
+// targets plus work near what it touched. The warnings are always those RunDrawingLint gives for
+// the same drawing; a reordered drawing is checked whole.
 class KeptDrawingLint {
 public:
-  explicit KeptDrawingLint(size_t mostGapPartners = kMostLintGapPartners);
+  KeptDrawingLint();
   ~KeptDrawingLint();
   KeptDrawingLint(const KeptDrawingLint&) = delete;
   KeptDrawingLint& operator=(const KeptDrawingLint&) = delete;
@@ -75,8 +80,8 @@ public:
                                       const SettingsState& settings, const StepChanges& step);
   // The next run checks the whole drawing again.
   void forget();
-  // The crowded ends of the last run, whose gaps it left out.
-  size_t crowdedEnds() const;
+  // The ends of the last run with a gap to a shape lying over their own left out.
+  size_t overlaidEnds() const;
   // The lines and arcs the T-junction search has compared with ends so far (for tests).
   size_t candidatesLooked() const;
   // The points and ends the gap search has looked at so far, as LintFindings::pairLooks.

@@ -3,8 +3,8 @@
 // indexed check gives exactly the warnings of comparing every end with every shape, and the check
 // kept from run to run those of the whole check after every kind of edit, whether it walks the
 // drawing or is told what an undo step changed; it takes a step's word only for the step right
-// after its last run. An end near more ends than the bound (a pile of copies) has its gaps left
-// out and is counted, and only such ends: every other gap beside a pile is listed.
+// after its last run. Only the gaps between shapes lying over one another (a pile of copies) are
+// left out, and their ends counted: every other gap, beside a pile or among many ends, is listed.
 #include "tools/DrawingLint.h"
 
 #include "EditTestSupport.h"
@@ -13,6 +13,7 @@
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
+#include "geometry/SKIntersections.h"
 #include "geometry/ShapeEndEdits.h"
 #include "geometry/ShapeTransforms.h"
 #include "support/PointExpectations.h"
@@ -153,7 +154,8 @@ TEST(LintHintKey, NamesEachKind)
 
 namespace {
 
-// The check as its rules read, comparing every pair.
+// The check as its rules read, comparing every pair: shapes lying over one another give each other
+// no gap and no T-junction.
 std::vector<std::pair<TLintKind, TPointF>> lintByEveryPair(const TShapeList& doc, const TIntersections& crossings)
 {
   std::vector<std::pair<TLintKind, TPointF>> out;
@@ -172,7 +174,7 @@ std::vector<std::pair<TLintKind, TPointF>> lintByEveryPair(const TShapeList& doc
     for (size_t j = i + 1; j < targets.size(); ++j)
       for (TPointF p : {targets[i]->FStartPt, targets[i]->FEndPt})
         for (TPointF q : {targets[j]->FStartPt, targets[j]->FEndPt})
-          if (IsNearPoint(p, q)) add(TLintKind::lkGap, (p + q) / 2.0f);
+          if (IsNearPoint(p, q) && !LieOverOneAnother(*targets[i], *targets[j])) add(TLintKind::lkGap, (p + q) / 2.0f);
   const auto nearEnd = [](const TSK_Path& s, TPointF p) {
     return IsClosePoint(p, s.FStartPt) || IsClosePoint(p, s.FEndPt);
   };
@@ -191,11 +193,25 @@ std::vector<std::pair<TLintKind, TPointF>> lintByEveryPair(const TShapeList& doc
         double t = q > 0 ? ((double(p.x) - line->FStartPt.x) * dx + (double(p.y) - line->FStartPt.y) * dy) / q : 0;
         t = std::clamp(t, 0.0, 1.0);
         const TPointF c{float(line->FStartPt.x + t * dx), float(line->FStartPt.y + t * dy)};
-        if (IsNearPoint(p, c) && !IsClosePoint(c, line->FStartPt) && !IsClosePoint(c, line->FEndPt))
+        if (IsNearPoint(p, c) && !IsClosePoint(c, line->FStartPt) && !IsClosePoint(c, line->FEndPt) &&
+            !LieOverOneAnother(*s, *line))
           add(TLintKind::lkTGap, c);
       }
-      TPointF c;
-      if (FindTGapArc(doc, p, *s, c)) add(TLintKind::lkTGap, c);
+      // The nearest arc beside the end, of those not lying over its shape.
+      const TSK_Path* nearest = nullptr;
+      TPointF at;
+      for (TSK_Path* arc : targets) {
+        if (arc == s || !isKind(*arc, TShapeKind::Arc) || LieOverOneAnother(*s, *arc)) continue;
+        const float r = (arc->FWidth + arc->FHeight) / 2.0f;
+        if (!(r > 0.0f) || p == arc->FCenter) continue;
+        const TPointF c = arc->FCenter + UnitVector(arc->FCenter, p) * r;
+        if (!IsNearPoint(p, c) || nearEnd(*arc, c) || !IsPointOnArc(c, arc)) continue;
+        if (!nearest || PointDistance(p, c) < PointDistance(p, at)) {
+          nearest = arc;
+          at = c;
+        }
+      }
+      if (nearest) add(TLintKind::lkTGap, at);
     }
   }
   return out;
@@ -611,11 +627,27 @@ TSK_Path* addQuietly(EditEditor& e, std::unique_ptr<TSK_Path> shape)
 
 } // namespace
 
+namespace {
+
+// The drawing check of e, whole and kept, which must agree; gives the whole one's findings and
+// the kept one's looks in `keptLooks`.
+LintFindings checkBoth(EditEditor& e, size_t& keptLooks)
+{
+  const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
+  KeptDrawingLint kept;
+  expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+  EXPECT_EQ(kept.overlaidEnds(), whole.overlaidEnds);
+  keptLooks = kept.pairLooks();
+  return whole;
+}
+
+} // namespace
+
 // A drawing of 5,000 short lines in chains of 50, each 0.1 mm short of the next: 4,900 gaps. Beside
 // it a pile of 4,000 copies of a curve, each 0.001 mm beside the last, as an import of copies over
-// one another brings them: each end of the pile is near some 300 others. The pile's ends are
-// crowded and only their gaps are left out; every gap of the lines is listed, by the whole check
-// and the kept one alike, and the crowded ends are counted for the banner.
+// one another brings them: each end of the pile is near some 300 others. The gaps between the
+// copies are left out; every gap of the lines is listed, by the whole check and the kept one
+// alike, and the ends of the pile are counted for the banner.
 TEST(KeptDrawingLint, APileBesideADrawingLeavesOutOnlyItsOwnGaps)
 {
   EditEditor e;
@@ -630,7 +662,7 @@ TEST(KeptDrawingLint, APileBesideADrawingLeavesOutOnlyItsOwnGaps)
   const auto run = [&] { return kept.run(e.doc(), e.state.document.FIntersections, e.state.settings); };
   const LintFindings lines = check();
   ASSERT_EQ(gapCount(lines.warnings), 4900u);
-  EXPECT_EQ(lines.crowdedEnds, 0u);
+  EXPECT_EQ(lines.overlaidEnds, 0u);
   expectSameWarnings(run(), lines.warnings);
 
   for (int i = 0; i < 4000; ++i) {
@@ -640,18 +672,18 @@ TEST(KeptDrawingLint, APileBesideADrawingLeavesOutOnlyItsOwnGaps)
   const LintFindings both = check();
   EXPECT_EQ(gapCount(both.warnings), 4900u);
   EXPECT_EQ(both.warnings, lines.warnings) << "the lines' warnings, nothing of the pile";
-  EXPECT_EQ(both.crowdedEnds, 8000u);
+  EXPECT_EQ(both.overlaidEnds, 8000u);
   expectSameWarnings(run(), both.warnings);
-  EXPECT_EQ(kept.crowdedEnds(), 8000u);
+  EXPECT_EQ(kept.overlaidEnds(), 8000u);
 }
 
 // A pile of 300 copies of a line, each 0.0005 mm above the last, puts every line of the pile
-// beside every end of it. Its ends are crowded and are not looked at for T-junctions, so the
-// search looks at a few lines for each other end and not at the pile for each of the pile's 600
-// ends. An end beside the middle of the pile, and a T-junction away from it, are still found, by
-// the whole check and the kept one alike, when the drawing is checked whole and when the pile
+// beside every end of it. Its ends lie among shapes lying over their own and are not looked at
+// for T-junctions (the banner tells them), so the search looks at a few lines for each other end
+// and not at the pile for each of the pile's 600 ends. An end beside the middle of the pile, and a T-junction away from
+// it, are still found, by the whole check and the kept one alike, when the drawing is checked whole and when the pile
 // comes in steps beside it.
-TEST(KeptDrawingLint, APilesCrowdedEndsAreNotSearchedForTJunctions)
+TEST(KeptDrawingLint, APilesEndsAreNotSearchedForTJunctions)
 {
   const auto tGapCount = [](const std::vector<TLintWarning>& warnings) {
     return size_t(std::count_if(warnings.begin(), warnings.end(),
@@ -670,79 +702,107 @@ TEST(KeptDrawingLint, APilesCrowdedEndsAreNotSearchedForTJunctions)
     if (i % 50 == 49) stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings);
   }
   const LintFindings whole = check();
-  EXPECT_EQ(whole.crowdedEnds, 600u);
+  EXPECT_EQ(whole.overlaidEnds, 600u);
   EXPECT_GE(tGapCount(whole.warnings), 2u) << "the end beside the pile's middle and the one away from it";
   expectSameWarnings(stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
-  EXPECT_EQ(stepped.crowdedEnds(), 600u);
+  EXPECT_EQ(stepped.overlaidEnds(), 600u);
 
   KeptDrawingLint kept;
   expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
-  EXPECT_EQ(kept.crowdedEnds(), 600u);
+  EXPECT_EQ(kept.overlaidEnds(), 600u);
   EXPECT_LT(kept.candidatesLooked(), 2000u) << "the pile's ends were compared with the pile";
 }
 
-// An end near more ends of other shapes than the bound (lowered here to 8) is crowded: its gaps
-// are left out and the others' are listed. As ends come and go, the ends near them are crowded or
-// thinned out, by the whole check and the kept one alike.
-TEST(KeptDrawingLint, AnEndNearMoreEndsThanTheBoundHasItsGapsLeftOut)
+// Two shapes lie over one another when their ends and the points along them match within
+// 0.2 mm and within half their size, either way round: then their gaps are left out and their
+// ends counted; otherwise their gaps are listed.
+TEST(DrawingLint, OnlyShapesLyingOverOneAnotherHaveTheirGapsLeftOut)
 {
-  constexpr size_t kMost = 8;
-  EditEditor e;
-  // Nine ends at one point and nine 0.1 mm beside them: each is near the nine of the other spot.
-  std::vector<TSK_Path*> here, beside;
-  for (int i = 0; i < 9; ++i) {
-    here.push_back(addQuietly(e, makeLine({0, 0}, {30, float(i)})));
-    beside.push_back(addQuietly(e, makeLine({0.1f, 0}, {-30, float(i)})));
-  }
-  // A gap well away from the spots, which stays listed.
-  addQuietly(e, makeLine({0, 50}, {10, 50}));
-  addQuietly(e, makeLine({10.1f, 50}, {20, 50}));
-  KeptDrawingLint kept(kMost);
-  struct Step {
-    const char* edit;
-    std::function<void()> change;
-    size_t gaps;
-    size_t crowded;
+  struct Case {
+    const char* shapes;
+    std::function<std::unique_ptr<TSK_Path>()> first, second;
+    bool over;
   };
-  const Step steps[] = {
-      {"nine near nine", [] {}, 1, 18},
-      {"one line beside goes: the ends here are near eight", [&] { e.doc().removeShapes({beside[0]}); }, 1, 8},
-      {"one line here goes too: none is crowded", [&] { e.doc().removeShapes({here[0]}); }, 2, 0},
-      {"a line comes back beside: the ends here are crowded again",
-       [&] {
-         beside[0] = addQuietly(e, makeLine({0.1f, 0}, {-30, 20}));
-       },
-       1, 8},
-      {"a line beside moves away: thinned out",
-       [&] {
-         beside[1]->drawLinePath({5, 5}, {-30, 21});
-       },
-       2, 0},
-      {"and back",
-       [&] {
-         beside[1]->drawLinePath({0.1f, 0}, {-30, 21});
-       },
-       1, 8},
+  const TPointF d{0.1f, 0.05f};
+  const auto curve = [](TPointF at) {
+    return makeBezier(at, at + TPointF{3, 4}, at + TPointF{6, -4}, at + TPointF{9, 0});
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.edit);
-    step.change();
-    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, kMost);
-    EXPECT_EQ(gapCount(whole.warnings), step.gaps);
-    EXPECT_EQ(whole.crowdedEnds, step.crowded);
-    expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
-    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
+  const Case cases[] = {
+      {"a curve and its copy 0.11 mm away",
+       [&] {
+         return curve({0, 0});
+       },
+       [&] { return curve(d); }, true},
+      {"a curve and its copy turned round",
+       [&] {
+         return curve({0, 0});
+       },
+       [&] {
+         return makeBezier(TPointF{9, 0} + d, TPointF{6, -4} + d, TPointF{3, 4} + d, d);
+       },
+       true},
+      {"a curve and one bulging the other way between the same ends",
+       [&] {
+         return curve({0, 0});
+       },
+       [&] {
+         return makeBezier(d, d + TPointF{3, -4}, d + TPointF{6, 4}, d + TPointF{9, 0});
+       },
+       false},
+      {"a line and a straight curve over it",
+       [] {
+         return makeLine({0, 0}, {9, 0});
+       },
+       [&] {
+         return makeBezier(d, d + TPointF{3, 0}, d + TPointF{6, 0}, d + TPointF{9, 0});
+       },
+       true},
+      {"an arc and its copy",
+       [] {
+         return makeArc({0, 0}, 5, 0, 120);
+       },
+       [] {
+         auto arc = makeArc({0.1f, 0}, 5, 0, 120);
+         return arc;
+       },
+       true},
+      {"an arc and a line between its ends",
+       [] {
+         return makeArc({0, 0}, 5, 0, 120);
+       },
+       [] {
+         return makeLine({5.1f, 0}, {-2.5f, 4.33f});
+       },
+       false},
+      {"two lines from one end in other ways",
+       [] {
+         return makeLine({0, 0}, {9, 0});
+       },
+       [] {
+         return makeLine({0.1f, 0}, {9, 3});
+       },
+       false},
+      {"two tiny lines side by side, farther apart than their length",
+       [] {
+         return makeLine({0, 0}, {0.09f, 0});
+       },
+       [] {
+         return makeLine({0.12f, 0}, {0.21f, 0});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shapes);
+    EditEditor e;
+    const TSK_Path* first = addQuietly(e, c.first());
+    const TSK_Path* second = addQuietly(e, c.second());
+    EXPECT_EQ(LieOverOneAnother(*first, *second), c.over);
+    EXPECT_EQ(LieOverOneAnother(*second, *first), c.over);
+    size_t looks = 0;
+    const LintFindings found = checkBoth(e, looks);
+    EXPECT_EQ(gapCount(found.warnings) == 0, c.over);
+    EXPECT_EQ(found.overlaidEnds, c.over ? 4u : 0u);
   }
-
-  // Ends in rows 0.1 mm apart, as a fine traced drawing has them, are each near a few others:
-  // none is crowded under the usual bound, and every gap is listed.
-  EditEditor fine;
-  for (int i = 0; i < 60; ++i) addQuietly(fine, makeLine({float(i) * 0.1f, 50}, {float(i) * 0.1f, 80}));
-  const LintFindings rows = CheckDrawing(fine.doc(), fine.state.document.FIntersections, fine.state.settings);
-  EXPECT_GT(gapCount(rows.warnings), 0u);
-  EXPECT_EQ(rows.crowdedEnds, 0u);
-  KeptDrawingLint keptFine;
-  expectSameWarnings(keptFine.run(fine.doc(), fine.state.document.FIntersections, fine.state.settings), rows.warnings);
 }
 
 namespace {
@@ -750,7 +810,7 @@ namespace {
 // Random edits of a drawing, each its own undo step: a line's end moved (`movedEnd` gives where,
 // none to pick another shape), shapes added (`addShapes`), a shape deleted, four shapes moved
 // together by `nudge`. After each the check kept from run to run, walking the drawing every third
-// step and told the step's changes otherwise, finds the warnings and the crowded ends of the
+// step and told the step's changes otherwise, finds the warnings and the overlaid ends of the
 // whole check; `seen` gets the whole check's findings.
 struct EditWalk {
   std::function<std::optional<TPointF>(const TSK_Path&)> movedEnd;
@@ -759,19 +819,19 @@ struct EditWalk {
   std::function<void(const LintFindings&)> seen;
 };
 
-void walkEdits(EditEditor& e, std::mt19937& rng, int steps, size_t mostEnds, const EditWalk& walk)
+void walkEdits(EditEditor& e, std::mt19937& rng, int steps, const EditWalk& walk)
 {
   TakeUndoSnapshot(e.ctx);
-  KeptDrawingLint kept(mostEnds);
+  KeptDrawingLint kept;
   const auto check = [&](const char* edit, int step, bool told) {
     SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
     TakeUndoSnapshot(e.ctx);
-    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, mostEnds);
+    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
     const auto found =
         told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
              : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
     expectSameWarnings(found, whole.warnings);
-    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
+    EXPECT_EQ(kept.overlaidEnds(), whole.overlaidEnds);
     walk.seen(whole);
   };
   check("first run", 0, true);
@@ -812,12 +872,11 @@ void walkEdits(EditEditor& e, std::mt19937& rng, int steps, size_t mostEnds, con
 
 } // namespace
 
-// Ends crowded round a few spots, the bound among their counts: every edit crowds some ends and
-// thins out others, and the check kept from run to run, walking the drawing or told the step's
-// changes, finds the warnings and the crowded ends of the whole check.
-TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
+// Shapes between a few spots, many lying over one another and many not: every edit puts some
+// shapes over others and takes others away, and the check kept from run to run, walking the
+// drawing or told the step's changes, finds the warnings and the overlaid ends of the whole check.
+TEST(KeptDrawingLint, OverlaidEndsFollowEveryEditAsTheWholeCheckFindsThem)
 {
-  constexpr size_t kMost = 12;
   EditEditor e;
   std::mt19937 rng(53);
   std::uniform_real_distribution<float> jitter(-0.15f, 0.15f);
@@ -828,9 +887,9 @@ TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
     return i % 2 ? makeLine(a, b) : makeBezier(a, a + TPointF{1, 2}, b + TPointF{2, -1}, b);
   };
   for (int i = 0; i < 200; ++i) e.add(shape(i));
-  std::set<size_t> crowdedCounts;
+  std::set<size_t> overlaidCounts;
   std::uniform_int_distribution<int> pick(0, 1 << 20);
-  walkEdits(e, rng, 60, kMost,
+  walkEdits(e, rng, 60,
             {[&](const TSK_Path&) { return std::optional<TPointF>(at()); },
              [&] {
                e.add(shape(pick(rng)));
@@ -839,14 +898,14 @@ TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
              [&] {
                return TPointF{jitter(rng), jitter(rng)};
              },
-             [&](const LintFindings& whole) { crowdedCounts.insert(whole.crowdedEnds); }});
-  EXPECT_GT(crowdedCounts.size(), 10u) << "the crowded ends changed from edit to edit";
-  EXPECT_FALSE(crowdedCounts.count(0)) << "some ends were crowded at every step";
+             [&](const LintFindings& whole) { overlaidCounts.insert(whole.overlaidEnds); }});
+  EXPECT_GT(overlaidCounts.size(), 5u) << "the overlaid ends changed from edit to edit";
+  EXPECT_FALSE(overlaidCounts.count(0)) << "some shapes lay over others at every step";
 }
 
 // Exact copies meeting at a few points, more at each than a point keeps in a plain list, and
 // lines ending beside them: as copies come and go, and ends move onto and off the points, the
-// check kept from run to run finds the warnings and the crowded ends of the whole check.
+// check kept from run to run finds the warnings and the overlaid ends of the whole check.
 TEST(KeptDrawingLint, EndsAtOnePointFollowEveryEditAsTheWholeCheckFindsThem)
 {
   EditEditor e;
@@ -862,7 +921,7 @@ TEST(KeptDrawingLint, EndsAtOnePointFollowEveryEditAsTheWholeCheckFindsThem)
   for (int i = 0; i < 150; ++i) e.add(copy(i));
   std::set<size_t> warningCounts;
   std::uniform_int_distribution<int> pick(0, 1 << 20);
-  walkEdits(e, rng, 48, kMostLintGapPartners,
+  walkEdits(e, rng, 48,
             {[&](const TSK_Path&) { // onto a point, or just beside it
                return std::optional<TPointF>(point() + TPointF{jitter(rng), 0});
              },
@@ -876,58 +935,137 @@ TEST(KeptDrawingLint, EndsAtOnePointFollowEveryEditAsTheWholeCheckFindsThem)
   EXPECT_GT(warningCounts.size(), 3u) << "the edits changed what the check finds";
 }
 
-namespace {
-
-// The drawing check of e, whole and kept, which must agree; gives the whole one's findings and
-// the kept one's looks in `keptLooks`.
-LintFindings checkBoth(EditEditor& e, size_t& keptLooks)
+// Two lines ending 0.1 mm apart, one of their ends 0.15 mm from the ends of a pile of 300 copies
+// of a curve (exact copies, or each 0.0005 mm beside the last): the lines' gap is listed with the
+// pile as without it, and so are the gaps between the lines and the pile, which lie over nothing.
+// Only the gaps between the copies are left out, and only the copies' ends counted. The whole
+// check and the kept one agree, the kept one also when the pile comes in steps.
+TEST(DrawingLint, AGapBesideAPileIsListedWithThePile)
 {
-  const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
-  KeptDrawingLint kept;
-  expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
-  EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
-  keptLooks = kept.pairLooks();
-  return whole;
-}
-
-} // namespace
-
-// Ends at one point count one by one: copies at A and lines ending 0.1 mm away at B. An end at B
-// near more than 64 ends at A is crowded; a short line from A to B is not near itself, so its end
-// at B counts only the copies.
-TEST(DrawingLint, EndsAtOnePointCountEachForTheGapsAndTheCrowding)
-{
+  const TLintWarning linesGap{
+      {0.05f, 0}, TLintKind::lkGap, "Gap 0.1000 mm  endpoints (0.00000, 0.00000)/(0.10000, 0.00000)"};
   struct Case {
-    const char* drawing;
+    const char* pile;
     int copies;
-    int atB;
-    bool shortLine;
-    size_t gaps;
-    size_t crowded;
+    float apart;
+    size_t overlaid;
   };
   const Case cases[] = {
-      {"40 copies beside 3 ends: one spot of gaps", 40, 3, false, 1, 0},
-      {"64 copies beside 1 end", 64, 1, false, 1, 0},
-      {"65 copies crowd the end beside them", 65, 1, false, 0, 1},
-      {"70 copies crowd 3 ends beside them", 70, 3, false, 0, 3},
-      {"64 copies and a short line across: its own start does not count", 64, 0, true, 1, 0},
-      {"65 copies and a short line across", 65, 0, true, 0, 1},
+      {"no pile", 0, 0, 0},
+      {"300 exact copies", 300, 0, 0},
+      {"300 copies 0.0005 mm apart", 300, 0.0005f, 600},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.drawing);
+    SCOPED_TRACE(c.pile);
     EditEditor e;
-    for (int i = 0; i < c.copies; ++i) addQuietly(e, makeBezier({0, 0}, {3, 4}, {6, -4}, {9, 0}));
-    for (int i = 0; i < c.atB; ++i) addQuietly(e, makeBezier({-0.1f, 0}, {-3, 4}, {-6, -4}, {-9, float(i)}));
-    if (c.shortLine) addQuietly(e, makeLine({0, 0}, {-0.1f, 0}));
+    addQuietly(e, makeLine({-20, 0}, {0, 0}));
+    addQuietly(e, makeLine({0.1f, 0}, {20, 3}));
+    KeptDrawingLint stepped;
+    for (int i = 0; i < c.copies; ++i) {
+      const TPointF at{float(i) * c.apart, 0.15f};
+      addQuietly(e, makeBezier(at, at + TPointF{-2, 4}, at + TPointF{-6, 2}, at + TPointF{-8, 9}));
+      if (i % 60 == 59) stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+    }
     size_t looks = 0;
     const LintFindings found = checkBoth(e, looks);
-    EXPECT_EQ(gapCount(found.warnings), c.gaps);
-    EXPECT_EQ(found.crowdedEnds, c.crowded);
+    ASSERT_FALSE(found.warnings.empty());
+    EXPECT_EQ(found.warnings.front(), linesGap) << "the lines' gap, first as the lines come first";
+    EXPECT_EQ(found.overlaidEnds, c.overlaid);
+    EXPECT_GT(gapCount(found.warnings), c.copies > 0 ? 1u : 0u) << "the lines' gaps with the pile";
+    if (c.apart == 0) {
+      // Nothing lies over anything but exact copies, whose ends meet: every gap is listed.
+      const auto expected = lintByEveryPair(e.doc(), e.state.document.FIntersections);
+      ASSERT_EQ(found.warnings.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(found.warnings[i].Point, expected[i].second) << i;
+    }
+    expectSameWarnings(stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings), found.warnings);
+    EXPECT_EQ(stepped.overlaidEnds(), c.overlaid);
   }
 }
 
+// A fan of lines 10 mm long starting on a circle of radius 0.06 mm (150 lines) or 0.05 mm (100
+// lines): their starts lie 0.05 to 0.12 mm apart across the circle, each near dozens of others,
+// but no line lies over another. Every gap is listed as comparing every pair lists it, nothing is
+// counted as left out (no banner), and the kept check agrees, checked whole and as the lines come.
+TEST(DrawingLint, AFanOfLinesFromATinyCircleWarnsEveryGap)
+{
+  struct Case {
+    int lines;
+    float radius;
+  };
+  for (const Case& c : {Case{150, 0.06f}, Case{100, 0.05f}}) {
+    SCOPED_TRACE(c.lines);
+    EditEditor e;
+    KeptDrawingLint stepped;
+    for (int i = 0; i < c.lines; ++i) {
+      const double a = 2 * 3.14159265358979 * i / c.lines;
+      const TPointF u{float(std::cos(a)), float(std::sin(a))};
+      addQuietly(e, makeLine(u * c.radius, u * (c.radius + 10)));
+      if (i % 40 == 39) stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+    }
+    size_t looks = 0;
+    const LintFindings found = checkBoth(e, looks);
+    EXPECT_EQ(found.overlaidEnds, 0u);
+    const auto expected = lintByEveryPair(e.doc(), e.state.document.FIntersections);
+    ASSERT_GT(gapCount(found.warnings), 0u);
+    ASSERT_EQ(found.warnings.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(found.warnings[i].Kind, expected[i].first);
+      EXPECT_EQ(found.warnings[i].Point, expected[i].second);
+    }
+    expectSameWarnings(stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings), found.warnings);
+    EXPECT_EQ(stepped.overlaidEnds(), 0u);
+  }
+}
+
+// The fan and the gap beside a pile of line copies under random edits: line ends moved onto and
+// beside the fan's centre and the pile's ends, lines and copies added, shapes deleted and moved.
+// The check kept from run to run, walking the drawing or told the step's changes, finds the
+// warnings and the overlaid ends of the whole check at every step.
+TEST(KeptDrawingLint, AFanAndAGapBesideAPileFollowEveryEditAsTheWholeCheckFindsThem)
+{
+  EditEditor e;
+  std::mt19937 rng(97);
+  const auto fanLine = [](int i) {
+    const double a = 2 * 3.14159265358979 * i / 150;
+    const TPointF u{float(std::cos(a)), float(std::sin(a))};
+    return makeLine(u * 0.06f, u * 10.06f);
+  };
+  const auto copy = [](int i) {
+    const float y = 20 + float(i % 300) * 0.0005f;
+    return makeLine({0, y}, {-30, y + 5});
+  };
+  for (int i = 0; i < 150; ++i) addQuietly(e, fanLine(i));
+  for (int i = 0; i < 300; ++i) addQuietly(e, copy(i));
+  addQuietly(e, makeLine({0.1f, 19.85f}, {20, 19.85f}));
+  addQuietly(e, makeLine({0.2f, 19.85f}, {20, 10}));
+  std::uniform_real_distribution<float> jitter(-0.15f, 0.15f);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  const auto spot = [&] { return pick(rng) % 2 ? TPointF{0, 0} : TPointF{0.05f, 19.9f}; };
+  std::set<size_t> warningCounts, overlaidCounts;
+  walkEdits(e, rng, 36,
+            {[&](const TSK_Path&) {
+               return std::optional<TPointF>(spot() + TPointF{jitter(rng), jitter(rng)});
+             },
+             [&] {
+               addQuietly(e, fanLine(pick(rng)));
+               addQuietly(e, copy(pick(rng)));
+               addQuietly(e, makeLine(spot() + TPointF{jitter(rng), jitter(rng)}, {15, float(pick(rng) % 30)}));
+             },
+             [&] {
+               return TPointF{jitter(rng) / 3, jitter(rng) / 3};
+             },
+             [&](const LintFindings& whole) {
+               warningCounts.insert(whole.warnings.size());
+               overlaidCounts.insert(whole.overlaidEnds);
+             }});
+  EXPECT_GT(warningCounts.size(), 5u) << "the edits changed what the check finds";
+  EXPECT_GT(overlaidCounts.size(), 3u) << "the edits changed the pile";
+}
+
 // A pile of exact copies of a short line, and a star of lines from one centre, whose ends at the
-// centre are joined: no gap and no crowded end. The gap search looks at each point once however
+// centre are joined: no gap and no end left out. The gap search looks at each point once however
 // many ends lie there, so its looks grow as the ends do, not as their pairs.
 TEST(DrawingLint, EndsAtOnePointAreLookedAtOnceForTheirGaps)
 {
@@ -950,7 +1088,7 @@ TEST(DrawingLint, EndsAtOnePointAreLookedAtOnceForTheirGaps)
       size_t keptLooks = 0;
       const LintFindings found = checkBoth(e, keptLooks);
       EXPECT_EQ(gapCount(found.warnings), 0u);
-      EXPECT_EQ(found.crowdedEnds, 0u);
+      EXPECT_EQ(found.overlaidEnds, 0u);
       // Looking at every pair of ends at one point would be n looks for each end.
       const size_t ends = 2 * size_t(n);
       EXPECT_LE(found.pairLooks, 8 * ends);

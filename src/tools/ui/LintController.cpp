@@ -130,13 +130,13 @@ bool LintController::showing() const
 void LintController::RunDrawingLint()
 {
   warningsChanged();
-  m_crowdedEnds = 0;
+  m_overlaidEnds = 0;
   if (!m_state.document.PathList) {
     m_warnings.clear();
     return;
   }
   m_warnings = m_kept.run(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
-  m_crowdedEnds = m_kept.crowdedEnds();
+  m_overlaidEnds = m_kept.overlaidEnds();
 }
 
 void LintController::RunDrawingLintAtStep(uint64_t serial)
@@ -149,7 +149,7 @@ void LintController::RunDrawingLintAtStep(uint64_t serial)
   }
   warningsChanged();
   m_warnings = m_kept.runAtStep(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings, step);
-  m_crowdedEnds = m_kept.crowdedEnds();
+  m_overlaidEnds = m_kept.overlaidEnds();
 }
 
 void LintController::RefreshLint()
@@ -161,10 +161,10 @@ void LintController::RefreshLint()
 void LintController::RefreshLintAtStep(uint64_t serial)
 {
   // Every way on finds the warnings anew: the old ones move out rather than being copied.
-  const Shown before{std::move(m_warnings), m_crowdedEnds, m_state.paint.FShow_intersections,
+  const Shown before{std::move(m_warnings), m_overlaidEnds, m_state.paint.FShow_intersections,
                      m_state.settings.FOptions.ShowLintWarnings, m_state.paint.FLintHoveredIndex};
   m_warnings.clear();
-  m_crowdedEnds = 0;
+  m_overlaidEnds = 0;
   warningsChanged();
   if (m_state.settings.FOptions.ShowLintWarnings) {
     const std::string& language = m_state.settings.FLangID;
@@ -173,11 +173,11 @@ void LintController::RefreshLintAtStep(uint64_t serial)
     });
     if (kept != m_byStep.end()) {
       m_warnings = kept->warnings;
-      m_crowdedEnds = kept->crowdedEnds;
+      m_overlaidEnds = kept->overlaidEnds;
     } else {
       RunDrawingLintAtStep(serial);
       if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
-      m_byStep.push_back({serial, language, m_warnings, m_crowdedEnds});
+      m_byStep.push_back({serial, language, m_warnings, m_overlaidEnds});
     }
   }
   updateShown();
@@ -188,7 +188,7 @@ void LintController::RefreshLintAtStep(uint64_t serial)
 
 bool LintController::showsAsBefore(const Shown& before) const
 {
-  return m_warnings == before.warnings && m_crowdedEnds == before.crowdedEnds &&
+  return m_warnings == before.warnings && m_overlaidEnds == before.overlaidEnds &&
          m_state.paint.FShow_intersections == before.marks && m_state.settings.FOptions.ShowLintWarnings == before.on &&
          m_state.paint.FLintHoveredIndex == before.hovered;
 }
@@ -198,10 +198,10 @@ void LintController::updateShown()
   if (m_state.settings.FOptions.ShowLintWarnings) {
     actResolveAll->setEnabled(!m_warnings.empty());
     // Gaps left out are told by a banner, shown as the warnings are.
-    if (!m_warnings.empty() || m_crowdedEnds > 0) m_state.paint.FShow_intersections = true;
+    if (!m_warnings.empty() || m_overlaidEnds > 0) m_state.paint.FShow_intersections = true;
   } else {
     m_warnings.clear();
-    m_crowdedEnds = 0;
+    m_overlaidEnds = 0;
     warningsChanged();
     actResolveAll->setEnabled(true);
   }
@@ -378,9 +378,9 @@ void LintController::collectBanners(std::vector<Banner>& banners)
   if (!m_warnings.empty())
     banners.push_back({BannerRow::LintWarning, settings.translate("lintWarningBanner"), 0xFFFF0000});
   // Gaps left out are told below, in the same row.
-  if (m_crowdedEnds > 0)
+  if (m_overlaidEnds > 0)
     banners.push_back({BannerRow::LintWarning,
-                       settings.translateFormatted("lintGapsLeftOut", {std::to_string(m_crowdedEnds)}), 0xFFFF0000});
+                       settings.translateFormatted("lintGapsLeftOut", {std::to_string(m_overlaidEnds)}), 0xFFFF0000});
   // The hint of the hovered warning does not blink.
   const int hovered = m_state.paint.FLintHoveredIndex;
   if (hovered >= 0 && hovered < int(m_warnings.size())) {

@@ -41,8 +41,9 @@ public:
   ~LintController() override;
 
   const std::vector<TLintWarning>& FLintWarnings() const { return m_warnings; }
-  // The crowded ends whose gaps the last check left out; the banner tells them.
-  size_t crowdedEnds() const { return m_crowdedEnds; }
+  // The ends whose gaps to shapes lying over their own the last check left out; the banner
+  // tells them.
+  size_t overlaidEnds() const { return m_overlaidEnds; }
   float FLintAnimPhase() const { return m_phase; }
   QTimer* FLintAnimTimer() const { return m_timer; }
 
@@ -81,7 +82,7 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
   std::vector<TLintWarning> m_warnings;
-  size_t m_crowdedEnds = 0;
+  size_t m_overlaidEnds = 0;
   // Checks only around what changed since the last run.
   KeptDrawingLint m_kept;
   // The warnings of the last few undo steps, by serial and the language they are written in.
@@ -89,7 +90,7 @@ private:
     uint64_t serial;
     std::string language;
     std::vector<TLintWarning> warnings;
-    size_t crowdedEnds;
+    size_t overlaidEnds;
   };
   std::vector<StepWarnings> m_byStep;
   static constexpr size_t kStepsKept = 4;
@@ -97,7 +98,7 @@ private:
   // What the canvas shows of the check: the rings and the banner follow it.
   struct Shown {
     std::vector<TLintWarning> warnings;
-    size_t crowdedEnds = 0;
+    size_t overlaidEnds = 0;
     bool marks = false;
     bool on = false;
     int hovered = -1;

@@ -273,7 +273,7 @@ TEST_F(LongPaintWindow, TheGapsOfADrawingStayRingedAfterAPileIsImportedBesideIt)
   test::writeFileBytes(folder / "pile.svg", svg);
   importSvg(folder / "pile.svg", true, "50");
   ASSERT_GT(doc().count(), 200);
-  ASSERT_GT(lint.crowdedEnds(), 0u);
+  ASSERT_GT(lint.overlaidEnds(), 0u);
 
   for (int tick = 0; tick < 6; ++tick) {
     SCOPED_TRACE(tick);

@@ -55,6 +55,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -685,14 +687,15 @@ TEST_F(DrawingAidsWindow, APileBesideTheDrawingLeavesItsGapsRingedAndTellsWhatWa
   }
   window->tools().TakeUndoSnapshot();
   EXPECT_EQ(lint().FLintWarnings(), lines);
-  EXPECT_EQ(lint().crowdedEnds(), 800u);
+  EXPECT_EQ(lint().overlaidEnds(), 800u);
   EXPECT_TRUE(lint().FLintAnimTimer()->isActive());
   std::vector<Banner> banners;
   lint().collectBanners(banners);
   ASSERT_EQ(banners.size(), 2u);
   EXPECT_EQ(banners[0].text, "This drawing has alignment/connection problems. Fix them from the Edit menu.");
   EXPECT_EQ(banners[1].row, BannerRow::LintWarning);
-  EXPECT_EQ(banners[1].text, "Gaps are not shown at 800 end(s) crowded by shapes lying over one another.");
+  EXPECT_EQ(banners[1].text,
+            "At 800 end(s) of shapes lying over one another, gaps between them and T-junctions are not shown.");
 
   // Undo takes the pile and its banner away; the lines' rings stay.
   window->tools().actUndoExecute();
@@ -700,6 +703,29 @@ TEST_F(DrawingAidsWindow, APileBesideTheDrawingLeavesItsGapsRingedAndTellsWhatWa
   banners.clear();
   lint().collectBanners(banners);
   EXPECT_EQ(banners.size(), 1u);
+}
+
+// A fan of 150 lines starting on a circle of radius 0.06 mm: their starts lie 0.05 to 0.12 mm
+// apart, each near dozens of others, but no line lies over another. Every gap is ringed, as the
+// whole check lists it, and no banner tells of gaps left out.
+TEST_F(DrawingAidsWindow, AFanOfLinesFromATinyCircleHasEveryGapRingedAndNoBannerOfGapsLeftOut)
+{
+  for (int i = 0; i < 150; ++i) {
+    const double a = 2 * M_PI * i / 150;
+    const TPointF u{float(std::cos(a)), float(std::sin(a))};
+    add(skivora::test::makeLine(u * 0.06f, u * 10.06f), false);
+  }
+  window->tools().TakeUndoSnapshot();
+  const std::vector<TLintWarning> whole =
+      RunDrawingLint(doc(), window->state().document.FIntersections, window->state().settings);
+  ASSERT_TRUE(
+      std::any_of(whole.begin(), whole.end(), [](const TLintWarning& w) { return w.Kind == TLintKind::lkGap; }));
+  EXPECT_EQ(lint().FLintWarnings(), whole);
+  EXPECT_EQ(lint().overlaidEnds(), 0u);
+  std::vector<Banner> banners;
+  lint().collectBanners(banners);
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0].text, "This drawing has alignment/connection problems. Fix them from the Edit menu.");
 }
 
 TEST_F(DrawingAidsWindow, TheBlinkPhaseWrapsAfterAHundredThousand)
