@@ -116,6 +116,8 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
 const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
+                                                 "intersectionsNotComputedBeyondRecalc",
+                                                 "recalcIntersectionsLeftOut",
                                                  "lintGapsLeftOut",
                                                  "LS_badCell",
                                                  "LS_fileSkipped",
@@ -218,11 +220,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 858}, {"en", 858}, {"am", 822}, {"de", 837}, {"es", 822}, {"fr", 822},    {"it", 822}, {"no", 822},
-      {"pl", 822}, {"pb", 822}, {"ro", 822}, {"ru", 822}, {"tr", 822}, {"zh-cn", 822}, {"uk", 742}};
+      {"ja", 860}, {"en", 860}, {"am", 824}, {"de", 839}, {"es", 824}, {"fr", 824},    {"it", 824}, {"no", 824},
+      {"pl", 824}, {"pb", 824}, {"ro", 824}, {"ru", 824}, {"tr", 824}, {"zh-cn", 824}, {"uk", 744}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12337u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 858u);
+  EXPECT_EQ(m_dict->phraseCount(), 12367u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 860u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -240,7 +242,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 742u);
+  EXPECT_EQ(everywhere, 744u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
