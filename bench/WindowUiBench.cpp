@@ -1212,23 +1212,34 @@ BENCHMARK(BM_PileImportRepaint)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
-// "Recalc Intersections" on the pile of 4,000 Bézier copies 0.001 mm apart, imported with "Yes":
-// bounded by its work, it ends and tells what it left out (cancel 0), or it is cancelled once its
-// progress has shown for a second and the time is that from the Cancel until the window is free
-// again (cancel 1). left_out: the outlines told; rss_mb: the memory held after it.
-void BM_RecalcOverlappingBeziers(benchmark::State& run)
+// "Recalc Intersections" on a pile imported with "Yes": the 4,000 Bézier copies 0.001 mm apart
+// (pile 0) or the 100,000 overlapping copies of a V (pile 1). Bounded by its work, it ends and
+// tells what it left out (cancel 0), or it is cancelled once its progress has shown for a second
+// and the time is that from the Cancel until the window is free again (cancel 1). left_out: the
+// outlines told; rss_before_mb and rss_mb: the memory held before and after it (run a row alone
+// for its own figure: freed memory stays with the process).
+void BM_RecalcPile(benchmark::State& run)
 {
   Window& w = emptyWindow();
   w.window->canvas().actResetView->trigger();
   w.document().clear();
   w.state().document.FIntersections.Clear();
   w.settle();
-  w.window->svgDxf().setPrompts(
-      std::make_unique<ImportAnswers>(QString::fromStdString(overlappingBeziersFile().string()), true));
+  const fs::path& file = run.range(0) == 0 ? overlappingBeziersFile() : overlappingCopiesFile();
+  w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), true));
   w.window->svgDxf().actImportSVG->trigger();
   settleFully(w);
-  const bool cancel = run.range(0) == 1;
+  const bool cancel = run.range(1) == 1;
   const int before = w.state().document.FIntersections.Count();
+  const auto residentMb = [] {
+    long size = 0, pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = 0;
+      std::fclose(statm);
+    }
+    return double(pages) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+  };
+  run.counters["rss_before_mb"] = residentMb();
   double leftOut = 0.0;
   for (auto _ : run) {
     w.prompts->lastInformation.clear();
@@ -1267,21 +1278,14 @@ void BM_RecalcOverlappingBeziers(benchmark::State& run)
   run.counters["shapes"] = double(w.document().count());
   run.counters["intersections"] = double(w.state().document.FIntersections.Count());
   run.counters["left_out"] = leftOut;
-  long rssPages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    long size = 0;
-    if (std::fscanf(statm, "%ld %ld", &size, &rssPages) != 2) rssPages = 0;
-    std::fclose(statm);
-  }
-  run.counters["rss_mb"] = double(rssPages) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+  run.counters["rss_mb"] = residentMb();
   w.document().clear();
   w.state().document.FIntersections.Clear();
   w.settle();
 }
-BENCHMARK(BM_RecalcOverlappingBeziers)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("cancel")
+BENCHMARK(BM_RecalcPile)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"pile", "cancel"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -55,12 +55,13 @@ inline constexpr size_t kMostIntersectionPairsPerShape = 256;
 inline constexpr long kCurveWorkPerPair = 16;
 
 // "Recalc Intersections" is asked for by the user, who waits for it with its progress in view:
-// it takes on this many times the work an import or an open does before it stops too.
-inline constexpr size_t kRecalcWorkFactor = 4;
+// it takes on this many times the work an import or an open does before it stops too (some ten
+// seconds on a pile, and the records of a few million pairs).
+inline constexpr size_t kRecalcWorkFactor = 2;
 // Recalc weighs each pair before the outline finder runs, in pairs' worth: one for the pair, and
 // one for every so many points of the two stored outlines (the finder walks them both), and one
 // for every so many boxes looked at to find the partners.
-inline constexpr size_t kRecalcPointsPerPair = 16;
+inline constexpr size_t kRecalcPointsPerPair = 8;
 inline constexpr size_t kRecalcCandidatesPerPair = 40;
 
 struct IntersectionBound {
