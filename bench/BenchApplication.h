@@ -85,7 +85,9 @@ public:
   void showReadMe(QWidget*, const std::string&) override {}
   SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
   void showProblem(QWidget*, const QString& text) override { lastProblem = text; }
+  void showInformation(QWidget*, const QString& text) override { lastInformation = text; }
   QString lastProblem;
+  QString lastInformation;
 };
 
 // The main window with the scratch settings, full-HD and shown, made once for the whole run (and,

@@ -57,9 +57,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -1208,6 +1210,84 @@ BENCHMARK(BM_PileImportRepaint)
     ->ArgName("yes")
     ->UseManualTime()
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// "Recalc Intersections" on a pile imported with "Yes": the 4,000 Bézier copies 0.001 mm apart
+// (pile 0) or the 100,000 overlapping copies of a V (pile 1). Bounded by its work, it ends and
+// tells what it left out (cancel 0), or it is cancelled once its progress has shown for a second
+// and the time is that from the Cancel until the window is free again (cancel 1). left_out: the
+// outlines told; rss_before_mb and rss_mb: the memory held before and after it (run a row alone
+// for its own figure: freed memory stays with the process).
+void BM_RecalcPile(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  w.window->canvas().actResetView->trigger();
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+  const fs::path& file = run.range(0) == 0 ? overlappingBeziersFile() : overlappingCopiesFile();
+  w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), true));
+  w.window->svgDxf().actImportSVG->trigger();
+  settleFully(w);
+  const bool cancel = run.range(1) == 1;
+  const int before = w.state().document.FIntersections.Count();
+  const auto residentMb = [] {
+    long size = 0, pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = 0;
+      std::fclose(statm);
+    }
+    return double(pages) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+  };
+  run.counters["rss_before_mb"] = residentMb();
+  double leftOut = 0.0;
+  for (auto _ : run) {
+    w.prompts->lastInformation.clear();
+    Clock::time_point cancelledAt{};
+    QTimer poll;
+    QElapsedTimer shown;
+    if (cancel)
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QProgressDialog* dialog : w.window->findChildren<QProgressDialog*>("dlgProgress")) {
+          if (!dialog->isVisible() || cancelledAt != Clock::time_point{}) continue;
+          if (!shown.isValid()) shown.start();
+          if (shown.elapsed() < 1000) continue;
+          cancelledAt = Clock::now();
+          dialog->cancel();
+        }
+      });
+    poll.start(5);
+    const auto start = Clock::now();
+    w.window->canvas().actRecalcIntersections->trigger();
+    const auto end = Clock::now();
+    poll.stop();
+    if (cancel) {
+      if (cancelledAt == Clock::time_point{}) throw std::runtime_error("no progress showed to be cancelled");
+      run.SetIterationTime(std::chrono::duration<double>(end - cancelledAt).count());
+      if (w.state().document.FIntersections.Count() != before)
+        throw std::runtime_error("the Cancel did not leave the intersections as they were");
+    } else {
+      run.SetIterationTime(std::chrono::duration<double>(end - start).count());
+      const std::string told = w.prompts->lastInformation.toStdString();
+      const auto of = told.find("of ");
+      if (of == std::string::npos) throw std::runtime_error("Recalc did not tell what it left out");
+      leftOut = std::stod(told.substr(of + 3));
+    }
+    settleFully(w);
+  }
+  run.counters["shapes"] = double(w.document().count());
+  run.counters["intersections"] = double(w.state().document.FIntersections.Count());
+  run.counters["left_out"] = leftOut;
+  run.counters["rss_mb"] = residentMb();
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_RecalcPile)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"pile", "cancel"})
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A sheet of 1,000 × 1,000 mm of diagonal guide lines 30 mm long every 10 mm both ways, as a

@@ -123,6 +123,31 @@ void BM_RecalcIntersections(benchmark::State& state)
 }
 BENCHMARK(BM_RecalcIntersections)->Unit(benchmark::kMillisecond);
 
+// "Recalc Intersections" on a pile of 4,000 copies of one Bézier of 100 mm, each 0.001 mm above
+// the last: its bound stops it; left_out counts the copies told.
+void BM_RecalcCurvePile(benchmark::State& state)
+{
+  TShapeList doc;
+  for (int i = 0; i < 4000; ++i) {
+    const float y = 0.001f * float(i);
+    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    s->drawBezierPath({0, y}, {30, 60 + y}, {70, -60 + y}, {100, y});
+    doc.add(std::move(s), 0);
+  }
+  TIntersections list;
+  IntersectionWork work;
+  for (auto _ : state) {
+    work = IntersectionWork{};
+    work.bound = IntersectionBound::recalc();
+    RecalcIntersections(doc, list, &work);
+  }
+  state.counters["intersections"] = list.Count();
+  state.counters["left_out"] = double(work.shapesLeftOut);
+  list.Clear();
+  doc.clearAll();
+}
+BENCHMARK(BM_RecalcCurvePile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The 5-pixel snap search of a pointer move over the drawing with its intersections.
 void BM_SnapPoint(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/KeptShapeBoxes.h"
@@ -171,6 +172,74 @@ private:
   size_t m_askedCandidates = 0;
   size_t m_askedPairs = 0;
   double m_share = 0.0; // never goes back
+};
+
+// The pairs "Recalc Intersections" hands the outline finder, shape by shape in document order:
+// each shape with the shapes before it whose boxes come within 0.1 mm of its own (the finder
+// meets nothing farther: its end contacts need ends closer than that), circles that cannot meet
+// left out. Each pair is weighed before it is computed, so that the work is known first.
+class RecalcPairs {
+public:
+  struct Partner {
+    TSK_Path* shape; // the earlier shape: the finder's first
+    double work;     // pairs' worth
+  };
+  struct Step {
+    size_t candidates = 0; // boxes looked at
+    double work = 0.0;     // pairs' worth, the boxes looked at included
+  };
+
+  RecalcPairs(const TShapeList& document, const std::vector<TSK_Path*>& leaving)
+  {
+    const PointerSet<const TSK_Path> gone(leaving);
+    for (TSK_Path* shape : document) {
+      if (gone.count(shape) || isKind(*shape, TShapeKind::StitchHole) || isKind(*shape, TShapeKind::Text) ||
+          isKind(*shape, TShapeKind::Other))
+        continue;
+      m_shapes.push_back(shape);
+      m_boxes.push_back(shape->getBoundary(false));
+      m_points.push_back(shape->Data().points().size());
+    }
+    m_index.emplace(ShapeBoxIndex::cellSizeFor(m_boxes));
+  }
+
+  size_t size() const { return m_shapes.size(); }
+  TSK_Path* shape(size_t k) const { return m_shapes[k]; }
+
+  // The partners of the k-th shape, asked for k = 0, 1, 2, ... in turn.
+  Step next(size_t k, std::vector<Partner>& partners)
+  {
+    partners.clear();
+    const std::vector<int> near = m_index->query(m_boxes[k], kPairBoxMargin);
+    Step step{near.size(), double(near.size()) / double(kRecalcCandidatesPerPair)};
+    for (const int j : near) {
+      if (!boxesMeet(m_boxes[k], m_boxes[size_t(j)])) continue;
+      if (!CirclesMayMeet(*m_shapes[size_t(j)], *m_shapes[k])) continue;
+      const double work = 1.0 + double(m_points[size_t(j)] + m_points[k]) / double(kRecalcPointsPerPair);
+      partners.push_back({m_shapes[size_t(j)], work});
+      step.work += work;
+    }
+    m_index->insert(int(k), m_boxes[k]);
+    return step;
+  }
+
+  // Whether the work up to and with the k-th shape stays within the bound, grown as an import's
+  // is with every shape reached.
+  static bool fits(const IntersectionBound& bound, size_t k, size_t candidates, double work)
+  {
+    const auto grown = [k](size_t least, size_t perShape) {
+      const size_t more = perShape > 0 && k + 1 > (SIZE_MAX - least) / perShape ? SIZE_MAX - least : perShape * (k + 1);
+      return least + more;
+    };
+    return candidates <= grown(bound.mostCandidates, bound.candidatesPerShape) &&
+           work <= double(grown(bound.mostPairs, bound.pairsPerShape));
+  }
+
+private:
+  std::vector<TSK_Path*> m_shapes;
+  std::vector<TRectF> m_boxes;
+  std::vector<size_t> m_points;
+  std::optional<ShapeBoxIndex> m_index;
 };
 
 } // namespace
@@ -371,57 +440,99 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
   }
 }
 
-bool RecalcIntersections(const TShapeList& document, TIntersections& intersections, IntersectionWork* work)
+std::optional<RecalcReach> PlanRecalc(const TShapeList& document, const IntersectionBound& bound,
+                                      const std::vector<TSK_Path*>& leaving, const std::function<bool()>& goOn)
 {
-  // The outline finder meets nothing whose box lies 0.1 mm or more from the shape's (its end
-  // contacts need ends closer than that), so the box grid finds every pair it could answer.
-  // The pairs are taken in document order, first shape before second, each first shape's
-  // partners found when it comes: a pile's pairs are never all held at once.
-  std::vector<int32_t> taking;
-  std::vector<TRectF> boxes;
-  for (int32_t j = 0; j < document.count(); ++j) {
-    TSK_Path& shape = *document[j];
-    if (isKind(shape, TShapeKind::StitchHole) || isKind(shape, TShapeKind::Text) || isKind(shape, TShapeKind::Other))
-      continue;
-    taking.push_back(j);
-    boxes.push_back(shape.getBoundary(false));
-  }
-  ShapeBoxIndex index(ShapeBoxIndex::cellSizeFor(boxes));
-  for (size_t k = 0; k < taking.size(); ++k) index.insert(int(k), boxes[k]);
-  if (work) work->bound = IntersectionBound::none();
-  WorkMeter meter(work, taking.size());
-  // Built apart, so that a Cancel leaves the list as it was.
-  TIntersections fresh;
-  for (size_t k = 0; k < taking.size(); ++k) {
-    if (!meter.next(k)) return false;
-    TSK_Path* first = document[taking[k]];
-    const std::vector<int> near = index.query(boxes[k], kPairBoxMargin);
-    meter.looked(near.size());
-    for (const int j : near) {
-      if (size_t(j) <= k) continue;
-      TSK_Path* second = document[taking[size_t(j)]];
-      if (!CirclesMayMeet(*first, *second)) continue;
-      if (!meter.pair()) return false;
-      for (auto& rec : first->calcIntersectionsWith(second, &document, false))
-        fresh.Add(std::move(rec)); // a refused record stays here and is freed with the list
-      meter.did(1);
+  RecalcPairs pairs(document, leaving);
+  RecalcReach reach;
+  reach.shapes = pairs.size();
+  size_t candidates = 0;
+  size_t askedAt = 0;
+  std::vector<RecalcPairs::Partner> partners;
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    const RecalcPairs::Step step = pairs.next(k, partners);
+    candidates += step.candidates;
+    if (!pairs.fits(bound, k, candidates, reach.work + step.work)) break;
+    reach.work += step.work;
+    reach.reached = k + 1;
+    constexpr size_t kAskEvery = 100'000; // boxes looked at
+    if (goOn && candidates >= askedAt + kAskEvery) {
+      askedAt = candidates;
+      if (!goOn()) return std::nullopt;
     }
   }
+  return reach;
+}
+
+bool RecalcIntersections(const TShapeList& document, TIntersections& intersections, IntersectionWork* work)
+{
+  IntersectionWork own;
+  own.bound = IntersectionBound::recalc();
+  IntersectionWork& w = work ? *work : own;
+  constexpr auto steps = IntersectionWork::kProgressSteps;
+  const auto ask = [&w](double share) {
+    if (!w.goOn || w.goOn(size_t(std::clamp(share, 0.0, 1.0) * double(steps)), steps)) return true;
+    w.cancelled = true;
+    return false;
+  };
+  // Weighed first, so that the progress follows the work, and the shapes past the bound are
+  // known before any pair of them is begun.
+  const std::optional<RecalcReach> plan = PlanRecalc(document, w.bound, {}, [&ask] { return ask(0.0); });
+  if (!plan) return false;
+  RecalcPairs pairs(document, {});
+  // Built apart, so that a Cancel leaves the list as it was. Each pair is computed once and the
+  // finder merges its own points, so no record here repeats another: a plain list.
+  TIntersectionList fresh;
+  std::vector<RecalcPairs::Partner> partners;
+  double done = 0.0;
+  double askedAt = 0.0;
+  // A pair's worth is a few microseconds of the finder: asked this often, a Cancel is answered
+  // at once.
+  constexpr double kAskEvery = 64.0;
+  for (size_t k = 0; k < plan->reached; ++k) {
+    const RecalcPairs::Step step = pairs.next(k, partners);
+    done += double(step.candidates) / double(kRecalcCandidatesPerPair);
+    TSK_Path* second = pairs.shape(k);
+    for (const RecalcPairs::Partner& partner : partners) {
+      for (auto& rec : partner.shape->calcIntersectionsWith(second, &document, false)) fresh.push_back(std::move(rec));
+      done += partner.work;
+      if (done >= askedAt + kAskEvery) {
+        askedAt = done;
+        if (!ask(plan->work > 0.0 ? done / plan->work : 1.0)) return false;
+      }
+    }
+  }
+  w.shapesLeftOut = plan->shapes - plan->reached;
   intersections.Clear();
-  for (const auto& rec : fresh) {
-    auto copy = std::make_unique<TIntersection>(*rec);
-    copy->FStamp = 0;
-    intersections.Add(std::move(copy));
+  for (auto& rec : fresh) {
+    rec->FStamp = 0;
+    intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
   }
   return true;
 }
 
-bool RecalcIntersectionsCommand(EditorState& state, std::function<bool(size_t done, size_t total)> goOn)
+std::string IntersectionsLeftOutText(const SettingsState& settings, const TShapeList& document, size_t shapesLeftOut,
+                                     const std::vector<TSK_Path*>& leaving)
+{
+  const std::optional<RecalcReach> reach = PlanRecalc(document, IntersectionBound::recalc(), leaving);
+  const char* key = reach && reach->whole() ? "intersectionsNotComputed" : "intersectionsNotComputedBeyondRecalc";
+  return settings.translateFormatted(key, {std::to_string(shapesLeftOut)});
+}
+
+std::string RecalcLeftOutText(const SettingsState& settings, size_t shapesLeftOut)
+{
+  return settings.translateFormatted("recalcIntersectionsLeftOut", {std::to_string(shapesLeftOut)});
+}
+
+bool RecalcIntersectionsCommand(EditorState& state, std::function<bool(size_t done, size_t total)> goOn,
+                                size_t* shapesLeftOut)
 {
   if (state.document.PathList) {
     IntersectionWork work;
+    work.bound = IntersectionBound::recalc();
     work.goOn = std::move(goOn);
     if (!RecalcIntersections(*state.document.PathList, state.document.FIntersections, &work)) return false;
+    if (shapesLeftOut) *shapesLeftOut = work.shapesLeftOut;
   }
   state.paint.FShow_intersections = true;
   return true;

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class KeptShapeBoxes;
@@ -26,6 +28,7 @@ namespace skivora {
 
 class EditorState;
 class PaintErrorLog;
+struct SettingsState;
 
 // Ends closer than this meet; an end this close to a line stops on it (mm).
 inline constexpr float kTouchDistance = 0.05f;
@@ -51,13 +54,30 @@ inline constexpr size_t kMostIntersectionPairsPerShape = 256;
 // looked at: two Bézier copies a hair apart cost as much as thousands of crossing lines.
 inline constexpr long kCurveWorkPerPair = 16;
 
+// "Recalc Intersections" is asked for by the user, who waits for it with its progress in view:
+// it takes on this many times the work an import or an open does before it stops too (some ten
+// seconds on a pile, and the records of a few million pairs).
+inline constexpr size_t kRecalcWorkFactor = 2;
+// Recalc weighs each pair before the outline finder runs, in pairs' worth: one for the pair, and
+// one for every so many points of the two stored outlines (the finder walks them both), and one
+// for every so many boxes looked at to find the partners.
+inline constexpr size_t kRecalcPointsPerPair = 8;
+inline constexpr size_t kRecalcCandidatesPerPair = 40;
+
 struct IntersectionBound {
   size_t mostCandidates = kMostIntersectionCandidates;
   size_t mostPairs = kMostIntersectionPairs;
   size_t candidatesPerShape = kMostIntersectionCandidatesPerShape;
   size_t pairsPerShape = kMostIntersectionPairsPerShape;
-  // No bound at all: the user asked for every intersection.
+  // No bound at all: every intersection, however long it takes.
   static IntersectionBound none() { return {SIZE_MAX, SIZE_MAX, 0, 0}; }
+  // The bound of "Recalc Intersections": further than an open goes.
+  static IntersectionBound recalc()
+  {
+    return {kRecalcWorkFactor * kMostIntersectionCandidates, kRecalcWorkFactor * kMostIntersectionPairs,
+            kRecalcWorkFactor * kMostIntersectionCandidatesPerShape,
+            kRecalcWorkFactor * kMostIntersectionPairsPerShape};
+  }
 };
 
 // The bound and the progress of one run over many shapes.
@@ -142,13 +162,45 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
 // "Recalc Intersections": the whole list again from the outline finder
 // (TSK_Path::calcIntersectionsWith) for every pair of shapes in document order, circles that
 // cannot meet skipped; no touches are added and layer visibility is not looked at. It repairs a
-// list the upkeep has let drift, and computes what a bounded run left out. It is not bounded;
-// with `work`, its progress is reported and a Cancel (false from goOn) leaves the list as it
-// was. False when cancelled.
+// list the upkeep has let drift, and computes what a bounded run left out.
+//
+// It is bounded by its work as an import is, only further (IntersectionBound::recalc(), or the
+// bound `work` holds): each shape's pairs with the shapes before it are weighed first
+// (PlanRecalc), and the shapes, in document order, whose pairs no longer fit are left out whole
+// and counted in `work`->shapesLeftOut. Its progress, handed to `work`->goOn, is the share of the
+// weighed work done; a Cancel (false from goOn) is answered within a few hundred pairs' worth of
+// work and leaves the list as it was. False when cancelled.
 bool RecalcIntersections(const TShapeList& document, TIntersections& intersections, IntersectionWork* work = nullptr);
+
+// How far "Recalc Intersections" goes on the document: of the shapes that take part, the first
+// `reached` in document order are computed whole within the bound.
+struct RecalcReach {
+  size_t shapes = 0;
+  size_t reached = 0;
+  double work = 0.0; // pairs' worth of the shapes reached
+  bool whole() const { return reached == shapes; }
+};
+// Weighs Recalc's work without running the finder: the shapes of `leaving` (copies about to
+// leave the document) are taken as gone. `goOn`, asked now and then, stops the weighing (a
+// Cancel): the answer is then empty.
+std::optional<RecalcReach> PlanRecalc(const TShapeList& document, const IntersectionBound& bound,
+                                      const std::vector<TSK_Path*>& leaving = {},
+                                      const std::function<bool()>& goOn = {});
+
+// What the user is told when an import or an open left the intersections of `shapesLeftOut`
+// shapes out: "Tools > Recalc Intersections" is named only when it would compute them (the
+// document without `leaving` fits its bound); otherwise the text says it would stop short too.
+std::string IntersectionsLeftOutText(const SettingsState& settings, const TShapeList& document, size_t shapesLeftOut,
+                                     const std::vector<TSK_Path*>& leaving = {});
+// What the user is told when "Recalc Intersections" itself stopped at its bound.
+std::string RecalcLeftOutText(const SettingsState& settings, size_t shapesLeftOut);
+
 // The command behind the menu item: recalculates the document's list and shows the markers; false
-// when cancelled through `goOn`, nothing changed. The caller repaints and takes an undo snapshot.
-bool RecalcIntersectionsCommand(EditorState& state, std::function<bool(size_t done, size_t total)> goOn = {});
+// when cancelled through `goOn`, nothing changed. `shapesLeftOut`, when given, receives the
+// count of shapes Recalc's bound left out (to be told). The caller repaints and takes an undo
+// snapshot.
+bool RecalcIntersectionsCommand(EditorState& state, std::function<bool(size_t done, size_t total)> goOn = {},
+                                size_t* shapesLeftOut = nullptr);
 
 // Writes one line to the paint-error log the first time the reach-circle list grows beyond
 // 20,000 entries; `logged` (FStitchIsecOverflowLogged) keeps it to once per run.

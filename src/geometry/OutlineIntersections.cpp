@@ -87,10 +87,12 @@ struct RoundedHash {
   }
 };
 
-// A straight piece of an outline that takes part in the search, with the index of its end point.
+// A straight piece of an outline that takes part in the search, with the index of its end point,
+// and whether the outline stops at its start or its end (no piece taking part goes on from there).
 struct Piece {
   size_t index;
   TPointF a, b;
+  bool startOpen = false, endOpen = false;
 };
 
 double distanceToPiece(const TPointF& p, const Piece& piece)
@@ -219,6 +221,29 @@ bool runTogether(const TPointF& p1, const TPointF& p2, const TPointF& q1, const 
   return shared > kBoxGap;
 }
 
+double orientation(const TPointF& a, const TPointF& b, const TPointF& c)
+{
+  return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+bool opposite(double u, double v)
+{
+  return (u <= 0.0 && v >= 0.0) || (u >= 0.0 && v <= 0.0);
+}
+
+// Where two pieces meet, from which side each end of one lies of the other: the pieces pass
+// through each other or one ends on the other. Exact for pieces at any angle, however nearly
+// parallel, where the crossing of their lines is lost in rounding. None for pieces that do not
+// meet, and for pieces on one line (their shared ends are found apart).
+std::optional<TPointF> piecesMeet(const TPointF& p1, const TPointF& p2, const TPointF& q1, const TPointF& q2)
+{
+  const double o1 = orientation(p1, p2, q1), o2 = orientation(p1, p2, q2);
+  if (!opposite(o1, o2) || o1 == o2) return std::nullopt;
+  if (!opposite(orientation(q1, q2, p1), orientation(q1, q2, p2))) return std::nullopt;
+  const double t = o1 / (o1 - o2);
+  return TPointF{float(q1.x + t * (double(q2.x) - q1.x)), float(q1.y + t * (double(q2.y) - q1.y))};
+}
+
 } // namespace
 
 bool CalcLinesCrossPoint(const TPointF& p1in, const TPointF& p2in, const TPointF& q1in, const TPointF& q2in,
@@ -335,7 +360,13 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
     if (IsSamePoint(p1, p2, kBoxGap)) return std::nullopt;
     if (sp[i].Kind != TPathPointKind::LineTo) return std::nullopt;
     if (!sLine && outsideBox(p1, p2, boxT)) return std::nullopt;
-    return Piece{i, p1, p2};
+    // The outline goes on through the next piece unless that one is too short to take part or
+    // is not a straight piece.
+    const bool startOpen =
+        i == 1 || sp[i - 1].Kind != TPathPointKind::LineTo || IsSamePoint(rounded4(sp[i - 2].Point), p1, kBoxGap);
+    const bool endOpen = i + 1 >= sp.size() || sp[i + 1].Kind != TPathPointKind::LineTo ||
+                         IsSamePoint(p2, rounded4(sp[i + 1].Point), kBoxGap);
+    return Piece{i, p1, p2, startOpen, endOpen};
   };
   const auto pieceOfT = [&](size_t j) -> std::optional<Piece> {
     const TPointF q1 = tp[j - 1].Point;
@@ -345,7 +376,10 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
     if (samePointF(q1, q2)) return std::nullopt;
     if (tp[j].Kind != TPathPointKind::LineTo) return std::nullopt;
     if (!tLine && outsideBox(q1, q2, boxS)) return std::nullopt;
-    return Piece{j, q1, q2};
+    const bool startOpen = j == 1 || tp[j - 1].Kind != TPathPointKind::LineTo || samePointF(tp[j - 2].Point, q1);
+    const bool endOpen =
+        j + 1 >= tp.size() || tp[j + 1].Kind != TPathPointKind::LineTo || samePointF(q2, tp[j + 1].Point);
+    return Piece{j, q1, q2, startOpen, endOpen};
   };
 
   // The pairs to try, in the order of this shape's pieces and then the other's. Without
@@ -394,24 +428,81 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   TIntersectionList candidates;
   std::unordered_set<std::pair<float, float>, RoundedHash> candidateAt; // rounded to 0.01
   for (const PiecePair& pair : pairs) {
-    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) continue;
     const TPointF p1 = pair.s.a, p2 = pair.s.b;
     const TPointF q1 = pair.t.a, q2 = pair.t.b;
     TPointF pt;
+    bool found = true;
+    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) continue;
     if (IsSamePoint(p1, q1, 0) || IsSamePoint(p1, q2, 0))
       pt = p1;
     else if (IsSamePoint(p2, q1, 0) || IsSamePoint(p2, q2, 0))
       pt = p2;
-    else if (!CalcLinesCrossPoint(p1, p2, q1, q2, pt))
-      continue;
-    if (!ExtendLines &&
-        !(within(pt.x, p1.x, p2.x) && within(pt.x, q1.x, q2.x) && within(pt.y, p1.y, p2.y) && within(pt.y, q1.y, q2.y)))
-      continue;
+    else
+      found = CalcLinesCrossPoint(p1, p2, q1, q2, pt);
+    if (ExtendLines) {
+      if (!found) continue;
+    } else {
+      found = found && within(pt.x, p1.x, p2.x) && within(pt.x, q1.x, q2.x) && within(pt.y, p1.y, p2.y) &&
+              within(pt.y, q1.y, q2.y);
+      // The slack around the pieces lets an outline that stops just short of the other, or just
+      // past it, meet it. Where an outline goes on, its next piece finds a true crossing itself:
+      // a point in the slack there is only a near pass, and two outlines running close beside
+      // each other (copies a hair apart) would give one at every vertex. So there the pieces
+      // must truly meet.
+      const auto nearOpenEnd = [&pt](const Piece& piece) {
+        return (piece.startOpen && PointDistance(pt, piece.a) < kEndContact) ||
+               (piece.endOpen && PointDistance(pt, piece.b) < kEndContact);
+      };
+      const std::optional<TPointF> meeting = piecesMeet(p1, p2, q1, q2);
+      if (!meeting && !(found && (nearOpenEnd(pair.s) || nearOpenEnd(pair.t)))) continue;
+      // Pieces too nearly parallel for the crossing of their lines: where they meet.
+      if (meeting && (!found || PointDistance(pt, *meeting) > kBoxGap)) pt = *meeting;
+    }
     // +0.0f folds a rounded -0 onto 0, which the rounded comparison holds equal.
     if (!candidateAt.insert({RoundTo2Decimals(pt.x) + 0.0f, RoundTo2Decimals(pt.y) + 0.0f}).second) continue;
     auto rec = std::make_unique<TIntersection>(pt, S, T);
     rec->FIsCrossing = !(isEnd(*S, pt) && isEnd(*T, pt));
     candidates.push_back(std::move(rec));
+  }
+  // Along a stretch where the outlines run together one may still pass from one side of the
+  // other to its other side, at too small an angle for the pieces to tell: a crossing where the
+  // other outline's offset changes sign between two of its points by more than the rounding of
+  // the points can make it change (this outline's to 0.0001, the other's to a float; it scatters
+  // identical copies about each other).
+  if (!together.empty()) {
+    std::unordered_map<size_t, double> offsetAt; // a point of the other outline: its offset
+    for (const PiecePair& pair : together) {
+      const TPointF a = pair.s.a, b = pair.s.b;
+      const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+      for (const auto& [index, point] : {std::pair{pair.t.index - 1, pair.t.a}, std::pair{pair.t.index, pair.t.b}}) {
+        const double along =
+            ((double(point.x) - a.x) * (double(b.x) - a.x) + (double(point.y) - a.y) * (double(b.y) - a.y)) /
+            (length * length);
+        if (along < 0.0 || along > 1.0) continue;
+        const double offset = orientation(a, b, point) / length;
+        const auto [it, fresh] = offsetAt.emplace(index, offset);
+        if (!fresh && std::fabs(offset) < std::fabs(it->second)) it->second = offset;
+      }
+    }
+    std::vector<size_t> pieces;
+    for (const PiecePair& pair : together) pieces.push_back(pair.t.index);
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    for (const size_t j : pieces) {
+      const auto before = offsetAt.find(j - 1), after = offsetAt.find(j);
+      if (before == offsetAt.end() || after == offsetAt.end()) continue;
+      const double o1 = before->second, o2 = after->second;
+      const TPointF q1 = tp[j - 1].Point, q2 = tp[j].Point;
+      const double size = std::max({std::fabs(q1.x), std::fabs(q1.y), std::fabs(q2.x), std::fabs(q2.y)});
+      const double rounding = 0.5e-4 * std::sqrt(2.0) + 1.2e-7 * size; // of one offset
+      if ((o1 > 0) == (o2 > 0) || std::fabs(o2 - o1) <= 2 * rounding) continue;
+      const double t = o1 / (o1 - o2);
+      const TPointF pt{float(q1.x + t * (double(q2.x) - q1.x)), float(q1.y + t * (double(q2.y) - q1.y))};
+      if (!candidateAt.insert({RoundTo2Decimals(pt.x) + 0.0f, RoundTo2Decimals(pt.y) + 0.0f}).second) continue;
+      auto rec = std::make_unique<TIntersection>(pt, S, T);
+      rec->FIsCrossing = !(isEnd(*S, pt) && isEnd(*T, pt));
+      candidates.push_back(std::move(rec));
+    }
   }
   for (auto& c : candidates) result.offer(std::move(c));
 

@@ -3,7 +3,11 @@
 // (TSK_Path::calcIntersectionsWith), which works on stored outlines piece by piece and flags
 // only contacts at shape ends as non-crossing. The finder pairs only pieces that lie close
 // together (through box trees), so two long outlines cost what their crossings cost; pieces of
-// two outlines that run together give no crossings with each other, only the stretch's ends.
+// two outlines that run together give no crossings with each other, only the stretch's ends and
+// the points where one outline passes clearly from one side of the other to its other side.
+// The slack that lets a crossing lie a little off the pieces serves only where an outline stops:
+// elsewhere its pieces must truly meet, so that outlines running close beside each other (copies
+// a hair apart) give their true crossings, not a record at every vertex.
 #include "platform/PointF.h"
 
 // The crossing of the line through p1, p2 with the line through q1, q2 (points rounded to

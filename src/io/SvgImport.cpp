@@ -2110,9 +2110,7 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
   step.changed();
   prompts.fitView();
   ctx.services.RefreshCanvas();
-  if (work.shapesLeftOut > 0)
-    prompts.warn(
-        ctx.state.settings.translateFormatted("intersectionsNotComputed", {std::to_string(work.shapesLeftOut)}));
+  if (work.shapesLeftOut > 0) prompts.warn(IntersectionsLeftOutText(ctx.state.settings, document, work.shapesLeftOut));
   return SvgImportResult::Imported;
 }
 

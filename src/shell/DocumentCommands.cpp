@@ -282,8 +282,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
         "not overwrite the file.",
         {result.unreadableShapes}));
   if (work.shapesLeftOut > 0)
-    messages.push_back(
-        m_state.settings.translateFormatted("intersectionsNotComputed", {std::to_string(work.shapesLeftOut)}));
+    messages.push_back(IntersectionsLeftOutText(m_state.settings, doc, work.shapesLeftOut, copies));
   if (result.unreadableEntries > 0)
     messages.push_back(formatPhrase(m_state.settings.translate("unreadableEntries"),
                                     "%d layer or print page entry(ies) in this file could not be read and were left "

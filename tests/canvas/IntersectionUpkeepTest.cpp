@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -739,7 +740,7 @@ TEST(IntersectionUpkeep, BezierCopiesAHairApartCostLittleAndCrossingsStayFound)
   }
 }
 
-// "Recalc Intersections" is not bounded; on a pile it reports its progress, and a Cancel leaves
+// "Recalc Intersections" on a pile within its bound: it reports its progress, and a Cancel leaves
 // the list the document had.
 TEST(IntersectionUpkeep, RecalcOnAPileReportsItsProgressAndACancelLeavesTheListAsItWas)
 {
@@ -769,4 +770,93 @@ TEST(IntersectionUpkeep, RecalcOnAPileReportsItsProgressAndACancelLeavesTheListA
   EXPECT_TRUE(RecalcIntersections(d.doc, d.isecs, &whole));
   EXPECT_GT(last, 0u);
   EXPECT_GE(d.isecs.Count(), kCopies * (kCopies - 1) / 2 + 1);
+}
+
+namespace {
+
+// `copies` copies of one long Bézier, each 0.001 mm above the last: every pair of them runs
+// beside each other all along, and meets only at its ends.
+void pileOfCurveCopies(CanvasDrawing& d, int copies)
+{
+  for (int i = 0; i < copies; ++i) {
+    const float y = 0.001f * float(i);
+    d.bezier({0, y}, {30, 60 + y}, {70, -60 + y}, {100, y});
+  }
+}
+
+} // namespace
+
+// Regression: "Recalc Intersections" had no bound: on 4,000 copies of one Bézier 0.001 mm apart
+// it showed 0 % for over a minute, with every pair of copies still to come. It is bounded by its
+// work as an import is (further, and here lowered so that the pile need not be a large one): it
+// ends, computes the copies its bound reaches whole, counts the others to be told, and its
+// progress follows the work.
+TEST(IntersectionUpkeep, RecalcOnAPileOfCurveCopiesEndsAndCountsWhatItLeftOut)
+{
+  constexpr int kCopies = 120;
+  CanvasDrawing d;
+  pileOfCurveCopies(d, kCopies);
+  IntersectionBound bound = IntersectionBound::recalc();
+  bound.mostPairs = 20'000;
+  bound.pairsPerShape = 16;
+  const std::optional<RecalcReach> plan = PlanRecalc(d.doc, bound);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->shapes, size_t(kCopies));
+  ASSERT_GT(plan->reached, 1u);
+  ASSERT_LT(plan->reached, size_t(kCopies));
+
+  IntersectionWork work;
+  work.bound = bound;
+  std::vector<size_t> asked;
+  work.goOn = [&asked](size_t done, size_t total) {
+    EXPECT_EQ(total, IntersectionWork::kProgressSteps);
+    EXPECT_TRUE(asked.empty() || done >= asked.back());
+    asked.push_back(done);
+    return true;
+  };
+  ASSERT_TRUE(RecalcIntersections(d.doc, d.isecs, &work));
+  EXPECT_EQ(work.shapesLeftOut, size_t(kCopies) - plan->reached);
+  // Asked often, by the work: a question for every few hundred pairs' worth at most, with the
+  // progress at the end of the work reached.
+  EXPECT_GE(asked.size(), size_t(plan->work / 400.0));
+  ASSERT_FALSE(asked.empty());
+  EXPECT_GT(asked.back(), IntersectionWork::kProgressSteps * 9 / 10);
+  // The copies reached meet at their two ends alone; those left out have no record.
+  const std::vector<TSK_Path*> shapes = shapesOf(d);
+  const std::set<const TSK_Path*> reached(shapes.begin(), shapes.begin() + std::ptrdiff_t(plan->reached));
+  for (const auto& rec : d.isecs) {
+    EXPECT_TRUE(reached.count(rec->FPath1) && reached.count(rec->FPath2));
+    EXPECT_FALSE(rec->FIsCrossing);
+  }
+  EXPECT_EQ(size_t(d.isecs.Count()), plan->reached * (plan->reached - 1));
+}
+
+// A Cancel answers at once whatever the pile (the work asks after every few pairs' worth, not
+// after every shape), and leaves the list and the document as they were.
+TEST(IntersectionUpkeep, ACancelOfRecalcOnAPileOfCurveCopiesLeavesTheListAsItWas)
+{
+  CanvasDrawing d;
+  pileOfCurveCopies(d, 60);
+  TSK_Path* lone = d.line({20, 100}, {30, 110});
+  d.line({20, 110}, {30, 100});
+  UpdateIntersectionsOf(d.doc, d.isecs, lone);
+  const std::vector<Record> before = records(d.isecs);
+  ASSERT_EQ(before.size(), 1u);
+  for (const int cancelAt : {1, 3, 10}) {
+    SCOPED_TRACE(cancelAt);
+    IntersectionWork work;
+    int asked = 0;
+    size_t progress = 0;
+    work.goOn = [&](size_t done, size_t) {
+      progress = done;
+      return ++asked < cancelAt;
+    };
+    EXPECT_FALSE(RecalcIntersections(d.doc, d.isecs, &work));
+    EXPECT_TRUE(work.cancelled);
+    EXPECT_EQ(asked, cancelAt);
+    // The Cancel came at a few hundredths of the work at most: each question follows few pairs.
+    EXPECT_LT(progress, IntersectionWork::kProgressSteps / 20);
+    EXPECT_EQ(records(d.isecs), before);
+    EXPECT_EQ(d.doc.count(), 62);
+  }
 }

@@ -2,11 +2,14 @@
 // 0.1, extended lines, dimension lines and independent layers; and the crossing of two lines.
 #include "geometry/OutlineIntersections.h"
 
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "support/ShapeFactory.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace skivora::test;
 
@@ -132,4 +135,58 @@ TEST(OutlineIntersections, LongOutlinesCostWhatTheirCrossingsCost)
   const auto r = a->calcIntersectionsWith(b.get(), nullptr, false);
   ASSERT_EQ(r.size(), 2u);
   for (const auto& rec : r) EXPECT_TRUE(rec->FIsCrossing);
+}
+
+// Regression: two copies of one Bézier a hair apart gave a record at nearly every vertex (137
+// for two copies 0.001 mm apart), the crossings of nearly parallel pieces' lines falling within
+// the slack around the pieces. Outlines running close beside each other give their true
+// crossings and their ends, nothing more.
+TEST(OutlineIntersections, NearCopiesGiveTheirTrueCrossingsAndEnds)
+{
+  // An S of 100 mm; the copies are turned about its point at t = 0.4123, between two vertices of
+  // its outline.
+  const TPointF p0{0, 0}, c1{30, 60}, c2{70, -60}, p3{100, 0};
+  const double t = 0.4123, u = 1 - t;
+  const TPointF centre{float(3 * u * u * t * 30 + 3 * u * t * t * 70 + t * t * t * 100),
+                       float(3 * u * u * t * 60 - 3 * u * t * t * 60)};
+  struct Case {
+    const char* what;
+    TPointF shift; // the copy moved by this
+    float turn;    // then turned by this (radians) about the centre
+    bool endsMeet; // the copies' ends lie closer than 0.1 mm
+    bool crossing; // the copies cross, at the centre
+  };
+  const Case cases[] = {
+      // Moved across the curve's run: the copies never cross.
+      {"0.001 mm up", {0, 0.001f}, 0, true, false},
+      {"0.05 mm up", {0, 0.05f}, 0, true, false},
+      // Turned by a thousandth of a radian (the ends move 0.04 and 0.06 mm) and by a hundredth.
+      {"turned a milliradian", {0, 0}, 1e-3f, true, true},
+      {"turned a hundredth of a radian", {0, 0}, 1e-2f, false, true},
+  };
+  const auto moved = [&centre](TPointF p, const Case& c) {
+    p = p + c.shift;
+    const float dx = p.x - centre.x, dy = p.y - centre.y;
+    return TPointF{centre.x + dx * std::cos(c.turn) - dy * std::sin(c.turn),
+                   centre.y + dx * std::sin(c.turn) + dy * std::cos(c.turn)};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto curve = makeBezier(p0, c1, c2, p3, 1);
+    auto copy = makeBezier(moved(p0, c), moved(c1, c), moved(c2, c), moved(p3, c), 2);
+    const auto r = curve->calcIntersectionsWith(copy.get(), nullptr, false);
+    // The two end contacts first, then the crossing.
+    const size_t ends = c.endsMeet ? 2 : 0;
+    ASSERT_EQ(r.size(), ends + (c.crossing ? 1 : 0));
+    if (c.endsMeet) {
+      EXPECT_EQ(r[0]->FPoint, p0);
+      EXPECT_EQ(r[1]->FPoint, p3);
+      EXPECT_FALSE(r[0]->FIsCrossing);
+      EXPECT_FALSE(r[1]->FIsCrossing);
+    }
+    if (c.crossing) {
+      EXPECT_LT(PointDistance(r[ends]->FPoint, centre), 0.1f);
+      EXPECT_TRUE(r[ends]->FIsCrossing);
+    }
+  }
 }

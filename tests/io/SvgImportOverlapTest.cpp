@@ -7,12 +7,14 @@
 #include "geometry/SKIntersections.h"
 #include "geometry/ShapeList.h"
 #include "io/SvgImport.h"
+#include "platform/NumberText.h"
 #include "platform/TextOutlineProvider.h"
 #include "support/TestEnvironment.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,47 @@ TEST_F(SvgImportOverlap, TheIntersectionsStopAtTheBoundAndTheOutlinesLeftOutAreT
   const int leftOut = std::stoi(told.substr(told.find("of ") + 3));
   EXPECT_GT(leftOut, 0);
   EXPECT_LT(leftOut, shapes);
+}
+
+// `copies` copies of one Bézier of 100 mm, each 0.001 mm above the last, as a tracing program
+// writes them.
+std::string curveCopies(int copies)
+{
+  std::string file = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" viewBox="0 0 100 100">)svg";
+  for (int i = 0; i < copies; ++i) file += "<path d=\"M0," + formatFixed(0.001 * i, 3) + " c30,60 70,-60 100,0\"/>";
+  return file + "</svg>";
+}
+
+// Regression: the message named Tools > Recalc Intersections for any pile, though Recalc could
+// not compute every pile either. A pile past Recalc's own bound is told so.
+TEST_F(SvgImportOverlap, APilePastWhatRecalcComputesIsToldWithoutSendingTheUserToRecalc)
+{
+  ASSERT_EQ(import(curveCopies(4000), {1'000'000, 400, kMostIntersectionCandidatesPerShape, 0}),
+            SvgImportResult::Imported);
+  ASSERT_EQ(m_answers.warnings.size(), 1u);
+  const std::string& told = m_answers.warnings[0];
+  EXPECT_THAT(told, HasSubstr("outline(s) were not computed"));
+  EXPECT_THAT(told, HasSubstr("Tools > Recalc Intersections would stop short of them too"));
+  EXPECT_THAT(told, Not(HasSubstr("To compute them")));
+}
+
+// Regression: 20,000 long lines spread at random over a square metre were told to "cross or lie
+// on one another in one place". The words fit lines spread anywhere; Recalc computes these.
+TEST_F(SvgImportOverlap, LinesSpreadOverTheSheetAreNotToldToLieInOnePlace)
+{
+  std::mt19937 random(108);
+  std::uniform_real_distribution<double> at(0.0, 1000.0);
+  std::string file = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1000mm" viewBox="0 0 1000 1000">)svg";
+  for (int i = 0; i < 300; ++i)
+    file += "<path d=\"M" + formatFixed(at(random), 3) + "," + formatFixed(at(random), 3) + " L" +
+            formatFixed(at(random), 3) + "," + formatFixed(at(random), 3) + "\"/>";
+  file += "</svg>";
+  ASSERT_EQ(import(file, {1'000'000, 400, kMostIntersectionCandidatesPerShape, 0}), SvgImportResult::Imported);
+  ASSERT_EQ(m_answers.warnings.size(), 1u);
+  const std::string& told = m_answers.warnings[0];
+  EXPECT_THAT(told, HasSubstr("outline(s) were not computed"));
+  EXPECT_THAT(told, Not(HasSubstr("one place")));
+  EXPECT_THAT(told, HasSubstr("To compute them, choose Tools > Recalc Intersections."));
 }
 
 TEST_F(SvgImportOverlap, WithinTheBoundNothingIsTold)

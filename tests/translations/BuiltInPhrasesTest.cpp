@@ -116,6 +116,8 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
 const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
+                                                 "intersectionsNotComputedBeyondRecalc",
+                                                 "recalcIntersectionsLeftOut",
                                                  "lintGapsLeftOut",
                                                  "LS_badCell",
                                                  "LS_fileSkipped",
@@ -222,11 +224,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 862}, {"en", 862}, {"am", 826}, {"de", 841}, {"es", 826}, {"fr", 826},    {"it", 826}, {"no", 826},
-      {"pl", 826}, {"pb", 826}, {"ro", 826}, {"ru", 826}, {"tr", 826}, {"zh-cn", 826}, {"uk", 746}};
+      {"ja", 864}, {"en", 864}, {"am", 828}, {"de", 843}, {"es", 828}, {"fr", 828},    {"it", 828}, {"no", 828},
+      {"pl", 828}, {"pb", 828}, {"ro", 828}, {"ru", 828}, {"tr", 828}, {"zh-cn", 828}, {"uk", 748}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12397u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 862u);
+  EXPECT_EQ(m_dict->phraseCount(), 12427u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 864u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -244,7 +246,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 746u);
+  EXPECT_EQ(everywhere, 748u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12397u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12427u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

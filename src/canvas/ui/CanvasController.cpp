@@ -377,6 +377,7 @@ void CanvasController::actShowHideGridExecute()
 void CanvasController::btnRecalcIntersectionsClick()
 {
   bool done = false;
+  size_t leftOut = 0;
   {
     // The hourglass goes again even when the recalculation fails.
     struct BusyCursor {
@@ -389,11 +390,13 @@ void CanvasController::btnRecalcIntersectionsClick()
     const QString label = QString::fromStdString(m_state.settings.translate("recalcIntersectionsProgress"));
     const QString cancel = QString::fromStdString(m_state.settings.translate("commonCancel"));
     done = RecalcIntersectionsCommand(
-        m_state, [&](size_t part, size_t total) { return progress.goOn(label, cancel, part, total); });
+        m_state, [&](size_t part, size_t total) { return progress.goOn(label, cancel, part, total); }, &leftOut);
   }
   if (!done) return;
   RefreshCanvas(false);
   emit documentChanged();
+  // A pile too large even for Recalc's bound: what it left out is told.
+  if (leftOut > 0) emit told(QString::fromStdString(RecalcLeftOutText(m_state.settings, leftOut)));
 }
 
 void CanvasController::actShowHidePrintAreasExecute()

@@ -145,6 +145,8 @@ signals:
   void canvasRefreshed();
   // "View All" fitted the view: the commands that depend on the selection are brought up to date.
   void viewFitted();
+  // A notice for the user (what "Recalc Intersections" left out); the window shows it.
+  void told(const QString& text);
 
 private:
   EditorState& m_state;

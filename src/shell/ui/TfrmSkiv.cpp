@@ -178,6 +178,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   buildMenus();
   buildLayout();
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
+  connect(m_canvasPart, &CanvasController::told, this,
+          [this](const QString& text) { m_prompts->showInformation(this, text); });
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
   m_toolsPart->features().problems = m_problemReport.get();
   addPart(std::make_unique<ShapeEditToolsController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
