@@ -2,7 +2,10 @@
 // reduced to their ends, and work bounded for curves of any size, up to the largest floats.
 #include "geometry/CurveMeetings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 TEST(CurveMeetings, MeetingsLieOnBothCurves)
@@ -54,4 +57,80 @@ TEST(CurveMeetings, AClosedEllipseAgainstItselfHasNoEnds)
   const auto found = FindCurveMeetings(oval, part);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_LT((found[0].point - part.at(0)).length() * (found[1].point - part.at(1)).length(), 1e-6);
+}
+
+namespace {
+
+// A meeting at which the curves pass from one side of each other to the other: on both curves,
+// at an angle the finder calls a crossing.
+bool isCrossing(const CurvePiece& a, const CurvePiece& b, const CurveMeeting& m)
+{
+  if (m.overlapEnd || (a.at(m.tA) - b.at(m.tB)).length() > 1e-6) return false;
+  const CurveVec da = a.derivative(m.tA), db = b.derivative(m.tB);
+  return std::fabs(da.cross(db)) > 0.001 * da.length() * db.length();
+}
+
+bool hasMeetingAt(const std::vector<CurveMeeting>& found, const CurveVec& p, double tolerance)
+{
+  return std::any_of(found.begin(), found.end(), [&](const CurveMeeting& m) {
+    return std::fabs(m.point.x - p.x) <= tolerance && std::fabs(m.point.y - p.y) <= tolerance;
+  });
+}
+
+} // namespace
+
+TEST(CurveMeetings, TheTouchCapNeverLosesACrossing)
+{
+  // Copies of one Bézier with their control points moved a few microns: many run within the
+  // touch gap for long stretches, cross at small angles, and ask for more touch searches than
+  // the cap allows. Every crossing the search without the cap finds is found with it.
+  const CurveVec base[4] = {
+      {89.6917343, 21.5501633}, {26.5771255, 38.541729}, {25.2124157, 59.8178749}, {30.6325531, 45.982357}};
+  std::mt19937 rng(108);
+  std::uniform_real_distribution<double> reach(0.001, 0.01), turn(0, 2 * M_PI);
+  const auto moved = [&] {
+    CurveVec p[4];
+    for (int i = 0; i < 4; ++i) {
+      const double r = reach(rng), a = turn(rng);
+      p[i] = {base[i].x + r * std::cos(a), base[i].y + r * std::sin(a)};
+    }
+    return CurvePiece::cubic(p[0], p[1], p[2], p[3]);
+  };
+  int crossings = 0, capped = 0;
+  for (int k = 0; k < 300; ++k) {
+    // Against the first curve, and against another copy.
+    const CurvePiece a = k % 2 ? moved() : CurvePiece::cubic(base[0], base[1], base[2], base[3]);
+    const CurvePiece b = moved();
+    long work = 0, workWithoutCap = 0;
+    const auto withCap = FindCurveMeetings(a, b, &work);
+    const auto withoutCap = FindCurveMeetings(a, b, &workWithoutCap, std::numeric_limits<long>::max());
+    if (workWithoutCap > work) ++capped;
+    for (const CurveMeeting& m : withoutCap) {
+      if (!isCrossing(a, b, m)) continue;
+      ++crossings;
+      EXPECT_TRUE(hasMeetingAt(withCap, m.point, 0.008))
+          << "case " << k << ": the crossing at (" << m.point.x << ", " << m.point.y << ") is lost to the cap";
+    }
+  }
+  EXPECT_GT(crossings, 250);
+  EXPECT_GT(capped, 40) << "the table reaches the cap";
+}
+
+TEST(CurveMeetings, ALowAngleCrossingAmidAStretchWithinTheTouchGapIsFound)
+{
+  // Two near copies that cross at 2.59 degrees where they run within the touch gap of each
+  // other, far from the stretch along which they start together.
+  const CurvePiece a = CurvePiece::cubic({89.6917343, 21.5501633}, {26.5771255, 38.541729}, {25.2124157, 59.8178749},
+                                         {30.6325531, 45.982357});
+  const CurvePiece b = CurvePiece::cubic({89.6937733, 21.549106}, {26.574413, 38.5475608}, {25.2107428, 59.8109355},
+                                         {30.6356039, 45.9795989});
+  for (long cap : {kMostTouchSearches, 0L, std::numeric_limits<long>::max()}) {
+    const auto found = FindCurveMeetings(a, b, nullptr, cap);
+    const auto crossing = std::find_if(found.begin(), found.end(), [&](const CurveMeeting& m) {
+      return std::fabs(m.point.x - 28.6247) <= 0.0005 && std::fabs(m.point.y - 50.4175) <= 0.0005;
+    });
+    ASSERT_NE(crossing, found.end()) << "cap " << cap;
+    EXPECT_TRUE(isCrossing(a, b, *crossing));
+    EXPECT_TRUE(hasMeetingAt(found, {89.6917, 21.5499}, 0.008)) << "the start they share, cap " << cap;
+  }
 }
