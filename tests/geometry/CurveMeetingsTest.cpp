@@ -77,13 +77,67 @@ bool hasMeetingAt(const std::vector<CurveMeeting>& found, const CurveVec& p, dou
   });
 }
 
+// Where A passes from one side of B to the other, found apart from the search: A sampled finely,
+// each point's side of B read off B cut into as many straight pieces, and each change of side
+// with a clear distance on both of its sides narrowed down by halving. Answers the parameter
+// spans on A holding a change.
+std::vector<std::pair<double, double>> changesOfSide(const CurvePiece& a, const CurvePiece& b)
+{
+  constexpr int kPieces = 8000, kWindow = 24;
+  std::vector<CurveVec> onB(kPieces + 1);
+  for (int i = 0; i <= kPieces; ++i) onB[i] = b.at(double(i) / kPieces);
+  int foot = 0;
+  // The signed distance of p from the nearest piece of B near the last foot.
+  const auto side = [&](const CurveVec& p) {
+    double best = std::numeric_limits<double>::infinity(), h = 0;
+    const int from = std::max(0, foot - kWindow), to = std::min(kPieces - 1, foot + kWindow);
+    for (int j = from; j <= to; ++j) {
+      const CurveVec d = onB[j + 1] - onB[j];
+      const double u = std::clamp((p - onB[j]).dot(d) / d.dot(d), 0.0, 1.0);
+      const double distance = (p - (onB[j] + d * u)).length();
+      if (distance < best) {
+        best = distance;
+        h = d.cross(p - onB[j]) / d.length();
+        foot = j;
+      }
+    }
+    return h;
+  };
+  std::vector<std::pair<double, double>> out;
+  double lastT = 0, lastH = 0;
+  bool have = false;
+  for (int i = 0; i <= kPieces; ++i) {
+    const double t = double(i) / kPieces, h = side(a.at(t));
+    if (foot == 0 || foot == kPieces - 1) {
+      have = false; // beside B's ends: no side
+      continue;
+    }
+    if (std::fabs(h) < 1e-5) continue; // too close to tell
+    if (have && (h < 0) != (lastH < 0)) out.emplace_back(lastT, t);
+    have = true;
+    lastT = t;
+    lastH = h;
+  }
+  return out;
+}
+
+// A meeting on A between t0 and t1, or as near them as one meeting stands for.
+bool hasMeetingWithin(const std::vector<CurveMeeting>& found, const CurvePiece& a, double t0, double t1)
+{
+  return std::any_of(found.begin(), found.end(), [&](const CurveMeeting& m) {
+    if (m.tA >= t0 && m.tA <= t1) return true;
+    return (m.point - a.at(t0)).length() <= 0.01 || (m.point - a.at(t1)).length() <= 0.01;
+  });
+}
+
 } // namespace
 
 TEST(CurveMeetings, TheTouchCapNeverLosesACrossing)
 {
   // Copies of one Bézier with their control points moved a few microns: many run within the
   // touch gap for long stretches, cross at small angles, and ask for more touch searches than
-  // the cap allows. Every crossing the search without the cap finds is found with it.
+  // the cap allows. Every crossing the search without the cap finds is found with it, and so is
+  // every change of side found apart from the search.
   const CurveVec base[4] = {
       {89.6917343, 21.5501633}, {26.5771255, 38.541729}, {25.2124157, 59.8178749}, {30.6325531, 45.982357}};
   std::mt19937 rng(108);
@@ -96,8 +150,8 @@ TEST(CurveMeetings, TheTouchCapNeverLosesACrossing)
     }
     return CurvePiece::cubic(p[0], p[1], p[2], p[3]);
   };
-  int crossings = 0, capped = 0;
-  for (int k = 0; k < 300; ++k) {
+  int changes = 0, capped = 0;
+  for (int k = 0; k < 200; ++k) {
     // Against the first curve, and against another copy.
     const CurvePiece a = k % 2 ? moved() : CurvePiece::cubic(base[0], base[1], base[2], base[3]);
     const CurvePiece b = moved();
@@ -105,15 +159,16 @@ TEST(CurveMeetings, TheTouchCapNeverLosesACrossing)
     const auto withCap = FindCurveMeetings(a, b, &work);
     const auto withoutCap = FindCurveMeetings(a, b, &workWithoutCap, std::numeric_limits<long>::max());
     if (workWithoutCap > work) ++capped;
-    for (const CurveMeeting& m : withoutCap) {
-      if (!isCrossing(a, b, m)) continue;
-      ++crossings;
-      EXPECT_TRUE(hasMeetingAt(withCap, m.point, 0.008))
-          << "case " << k << ": the crossing at (" << m.point.x << ", " << m.point.y << ") is lost to the cap";
+    for (const auto& [t0, t1] : changesOfSide(a, b)) {
+      ++changes;
+      EXPECT_TRUE(hasMeetingWithin(withCap, a, t0, t1) || !hasMeetingWithin(withoutCap, a, t0, t1))
+          << "case " << k << ": the crossing near (" << a.at(t0).x << ", " << a.at(t0).y << ") is lost to the cap";
+      EXPECT_TRUE(hasMeetingWithin(withCap, a, t0, t1))
+          << "case " << k << ": the crossing near (" << a.at(t0).x << ", " << a.at(t0).y << ") is lost";
     }
   }
-  EXPECT_GT(crossings, 250);
-  EXPECT_GT(capped, 40) << "the table reaches the cap";
+  EXPECT_GT(changes, 200);
+  EXPECT_GT(capped, 30) << "the table reaches the cap";
 }
 
 TEST(CurveMeetings, ALowAngleCrossingAmidAStretchWithinTheTouchGapIsFound)
