@@ -416,6 +416,8 @@ std::optional<MeetingSearch::Gap> MeetingSearch::gapFrom(double t, const CurveVe
   const CurveVec normal{-foot.tangent.y / speed, foot.tangent.x / speed};
   const double h = normal.dot(p - foot.point);
   if (!std::isfinite(h)) return std::nullopt;
+  // A point too close to tell a side has no use for the slope.
+  if (std::fabs(h) <= m_side) return Gap{t, s, h, 0};
   return Gap{t, s, h, normal.dot(A.derivative(t))};
 }
 
@@ -579,7 +581,8 @@ void MeetingSearch::crossingsAlongStretches()
   std::vector<std::pair<Gap, double>> samples;
   samples.reserve(3 * m_stretches.size());
   for (const Stretch& piece : m_stretches)
-    for (const Gap& g : piece.samples) samples.emplace_back(g, piece.a.width());
+    for (const Gap& g : piece.samples)
+      if (std::fabs(g.h) > m_side) samples.emplace_back(g, piece.a.width());
   std::sort(samples.begin(), samples.end(), [](const auto& p, const auto& q) { return p.first.t < q.first.t; });
   const double lowest = A.closed() ? -1.0 : 0.0, highest = A.closed() ? 2.0 : 1.0;
   std::optional<Gap> last; // the last point along the present stretch that tells a side
@@ -594,15 +597,15 @@ void MeetingSearch::crossingsAlongStretches()
     // Each stretch is looked at from one piece's length before it to one past it, so that a
     // crossing at its very end is seen from both sides.
     last.reset();
-    if (k >= samples.size()) break;
-    const auto& [first, firstWidth] = samples[k];
-    const double before = std::max(lowest, first.t - firstWidth);
-    if (before < first.t) step(gapAt(before, first.s));
     size_t end = k;
     while (end < samples.size() && samples[end].first.t <= stretch.t1 + 1e-12) ++end;
+    if (end == k) continue; // the curves run together closer than any side tells
+    const auto& [first, firstWidth] = samples[k];
+    const double before = std::max(lowest, stretch.t0 - firstWidth);
+    if (before < first.t) step(gapAt(before, first.s));
     for (; k < end; ++k) step(samples[k].first);
     const auto& [final, finalWidth] = samples[end - 1];
-    const double after = std::min(highest, final.t + finalWidth);
+    const double after = std::min(highest, stretch.t1 + finalWidth);
     if (after > final.t) step(gapAt(after, final.s));
   }
 }
