@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -95,7 +96,8 @@ bool inSpans(const std::vector<Span>& spans, double t, double slack)
 
 class MeetingSearch {
 public:
-  MeetingSearch(const CurvePiece& a, const CurvePiece& b) : A(a), B(b)
+  MeetingSearch(const CurvePiece& a, const CurvePiece& b, long mostTouchSearches)
+      : A(a), B(b), m_mostTouchSearches(mostTouchSearches)
   {
     const double scale = std::max(a.scale(), b.scale());
     m_flat = std::max(kFlatness, scale * kRelativeFlatness);
@@ -103,6 +105,7 @@ public:
     m_gap = std::max(kCurveTouchGap, scale * kRelativePrecision);
     m_slack = std::max(kCurveEndSlack, scale * kRelativePrecision);
     m_same = std::max(kSamePoint, scale * kRelativePrecision);
+    m_side = std::max(1e3 * m_close, scale * kRelativeFlatness);
   }
 
   std::vector<CurveMeeting> run(long& visits);
@@ -130,17 +133,46 @@ private:
   bool apart(const Side& a, const Side& b, double margin) const;
 
   void leaf(const Span& a, const Span& b);
-  bool overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1, const CurveVec& b0,
-                   const CurveVec& b1) const;
+  // A point of B with its derivative there.
+  struct Foot {
+    CurveVec point, tangent;
+  };
+  // The side of B a point of A lies on, found by following B to the point's foot.
+  struct Gap {
+    double t, s; // on A, and the foot on B
+    double h;    // signed distance from B, along B's left normal
+    double dh;   // its rate of change along A, per unit of t
+  };
+  std::optional<Gap> gapAt(double t, double seed) const;
+  std::optional<Gap> gapFrom(double t, const CurveVec& p, double s, const Foot& foot) const;
+  std::optional<Gap> recentGapAt(double t, double seed, double near);
+  // What the sides of A at two points tell of the curves between them.
+  enum class Between {
+    Crossed, // crossings were found and recorded
+    Near,    // no crossing found, but the curves may come within the touch gap
+    Clear,   // the curves stay well outside the touch gap
+  };
+  Between crossingsBetween(const Gap& lo, const Gap& hi);
+  Between crossingsBeside(const Span& a, const Span& b, const CurveVec& b0, const CurveVec& b1);
+  bool settleCrossing(Gap lo, Gap hi);
+  void crossingsAlongStretches();
+  // A piece of A along which B stays within the touch gap, with the sides measured on it.
+  struct Stretch {
+    Span a, b;
+    Gap samples[3];
+  };
+  std::optional<Stretch> overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1,
+                                     const CurveVec& b0, const CurveVec& b1) const;
   bool polish(double& t, double& s) const;
   bool closestApproach(double& t, double& s, const Span& a, const Span& b) const;
-  double project(const CurvePiece& c, const CurveVec& p, double t) const;
+  double project(const CurvePiece& c, const CurveVec& p, double t, Foot* foot = nullptr) const;
   bool withinCurve(const CurvePiece& c, double t) const;
   void add(double t, double s, bool overlapEnd = false);
   void settleOverlaps();
 
   const CurvePiece& A;
   const CurvePiece& B;
+  long m_mostTouchSearches;
   double m_flat = kFlatness;
   double m_close = 1e-9; // two curve points this close are the same point
   // The touch gap, end slack and same-point tolerance, widened where the curves' coordinates are
@@ -148,8 +180,16 @@ private:
   double m_gap = kCurveTouchGap;
   double m_slack = kCurveEndSlack;
   double m_same = kSamePoint;
+  // Curves nearer each other than this tell no side: float coordinates carry no finer detail,
+  // and copies differing by their rounding run together rather than cross.
+  double m_side = 1e-6;
   std::vector<CurveMeeting> m_found;
+  std::vector<double> m_miss; // how far apart the curves' two points of each meeting are
   std::vector<Span> m_overlapA, m_overlapB;
+  std::vector<Stretch> m_stretches;
+  // The last sides looked at beside near misses: neighbouring pairs of pieces share their ends.
+  std::array<Gap, 8> m_recent{};
+  size_t m_recentCount = 0, m_recentNext = 0;
 
 public:
   long touchSearches = 0;
@@ -184,10 +224,23 @@ void MeetingSearch::add(double t, double s, bool overlapEnd)
   // A closed curve's parameter comes back into [0, 1).
   if (A.closed()) t -= std::floor(t);
   if (B.closed()) s -= std::floor(s);
-  const CurveVec p = (A.at(t) + B.at(s)) * 0.5;
-  for (const auto& m : m_found)
-    if (std::fabs(m.point.x - p.x) <= m_same && std::fabs(m.point.y - p.y) <= m_same) return;
+  const CurveVec onA = A.at(t), onB = B.at(s);
+  const CurveVec p = (onA + onB) * 0.5;
+  const double miss = (onA - onB).length();
+  const double exact = 1e3 * m_close;
+  for (size_t i = 0; i < m_found.size(); ++i) {
+    CurveMeeting& m = m_found[i];
+    if (std::fabs(m.point.x - p.x) > m_same || std::fabs(m.point.y - p.y) > m_same) continue;
+    // A point on both curves stands for the closest approach of a touch search beside it: where
+    // the curves cross, the record lies on the crossing.
+    if (!overlapEnd && !m.overlapEnd && miss <= exact && m_miss[i] > exact) {
+      m = {p, t, s, false};
+      m_miss[i] = miss;
+    }
+    return;
+  }
   m_found.push_back({p, t, s, overlapEnd});
+  m_miss.push_back(miss);
 }
 
 // Newton on A(t) = B(s) from a first guess; true when it converged.
@@ -208,19 +261,27 @@ bool MeetingSearch::polish(double& t, double& s) const
 }
 
 // The parameter of the point of c nearest p, from a guess (Newton on the foot condition, with
-// the step kept short so it stays on the guess's side).
-double MeetingSearch::project(const CurvePiece& c, const CurveVec& p, double t) const
+// the step kept short so it stays on the guess's side). `foot`, when given, receives the point
+// and the derivative of c there.
+double MeetingSearch::project(const CurvePiece& c, const CurveVec& p, double t, Foot* foot) const
 {
+  Foot last{{}, {}};
+  double lastAt = std::numeric_limits<double>::quiet_NaN();
+  bool settled = false;
   for (int i = 0; i < kNewtonSteps; ++i) {
-    const CurveVec d = c.derivative(t);
-    const double speed2 = d.dot(d);
+    last = {c.at(t), c.derivative(t)};
+    lastAt = t;
+    const double speed2 = last.tangent.dot(last.tangent);
     if (speed2 <= 0) break;
-    const double step = (p - c.at(t)).dot(d) / speed2; // Gauss-Newton: stable near a touch
+    const double step = (p - last.point).dot(last.tangent) / speed2; // Gauss-Newton: stable near a touch
     t += std::clamp(step, -0.25, 0.25);
     // An open curve has nothing beyond its ends to touch with.
     if (!c.closed()) t = std::clamp(t, 0.0, 1.0);
-    if (std::fabs(step) < 1e-15) break;
+    // A step too small to tell, or one held at an end, would be taken again and again.
+    settled = std::fabs(step) < 1e-15 || t == lastAt;
+    if (settled) break;
   }
+  if (foot) *foot = settled || t == lastAt ? last : Foot{c.at(t), c.derivative(t)};
   return t;
 }
 
@@ -240,36 +301,43 @@ bool MeetingSearch::closestApproach(double& t, double& s, const Span& a, const S
   return (A.at(t) - B.at(s)).length() <= m_gap;
 }
 
-bool MeetingSearch::overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1,
-                                const CurveVec& b0, const CurveVec& b1) const
+std::optional<MeetingSearch::Stretch> MeetingSearch::overlapping(const Span& a, const Span& b, const CurveVec& a0,
+                                                                 const CurveVec& a1, const CurveVec& b0,
+                                                                 const CurveVec& b1) const
 {
   const double near = 2 * m_flat + m_gap;
-  if (distanceToLine(b0, a0, a1) > near || distanceToLine(b1, a0, a1) > near) return false;
-  if (distanceToLine(a0, b0, b1) > near || distanceToLine(a1, b0, b1) > near) return false;
+  if (distanceToLine(b0, a0, a1) > near || distanceToLine(b1, a0, a1) > near) return std::nullopt;
+  if (distanceToLine(a0, b0, b1) > near || distanceToLine(a1, b0, b1) > near) return std::nullopt;
   // The chords run together: how much of A's chord does B's cover?
   const CurveVec d = a1 - a0;
   const double len2 = d.dot(d);
-  if (len2 <= 0) return false;
+  if (len2 <= 0) return std::nullopt;
   const double u0 = (b0 - a0).dot(d) / len2, u1 = (b1 - a0).dot(d) / len2;
   const double lo = std::max(0.0, std::min(u0, u1)), hi = std::min(1.0, std::max(u0, u1));
-  if ((hi - lo) * std::sqrt(len2) <= m_gap) return false; // end to end, not along
+  if ((hi - lo) * std::sqrt(len2) <= m_gap) return std::nullopt; // end to end, not along
   // The curves themselves, not only their chords, must stay within the gap along the stretch.
-  for (double f : {0.0, 0.5, 1.0}) {
-    const double t = a.t0 + (lo + (hi - lo) * f) * a.width();
+  Stretch out{a, b, {}};
+  for (int i = 0; i < 3; ++i) {
+    const double t = a.t0 + (lo + (hi - lo) * 0.5 * i) * a.width();
     const CurveVec p = A.at(t);
-    const double s = project(B, p, b.mid());
-    if (s < b.t0 - b.width() || s > b.t1 + b.width()) return false;
-    if ((B.at(s) - p).length() > m_gap) return false;
+    Foot foot;
+    const double s = project(B, p, b.mid(), &foot);
+    if (s < b.t0 - b.width() || s > b.t1 + b.width()) return std::nullopt;
+    if ((foot.point - p).length() > m_gap) return std::nullopt;
+    // The side it lies on, for the crossings a stretch may hide.
+    const std::optional<Gap> gap = gapFrom(t, p, s, foot);
+    out.samples[i] = gap ? *gap : Gap{t, s, 0, 0};
   }
-  return true;
+  return out;
 }
 
 void MeetingSearch::leaf(const Span& a, const Span& b)
 {
   const CurveVec a0 = A.at(a.t0), a1 = A.at(a.t1), b0 = B.at(b.t0), b1 = B.at(b.t1);
-  if (overlapping(a, b, a0, a1, b0, b1)) {
+  if (std::optional<Stretch> stretch = overlapping(a, b, a0, a1, b0, b1)) {
     m_overlapA.push_back(a);
     m_overlapB.push_back(b);
+    m_stretches.push_back(*stretch);
     return;
   }
   const CurveVec d = a1 - a0, e = b1 - b0, w = b0 - a0;
@@ -309,10 +377,140 @@ void MeetingSearch::leaf(const Span& a, const Span& b)
   closestOnSegments(a0, a1, b0, b1, u, v);
   const CurveVec gap = (a0 + d * u) - (b0 + e * v);
   if (gap.length() > 2 * m_flat + m_gap) return;
-  if (touchSearches >= kMostTouchSearches) return;
+  // Crossings first, whatever the number of near misses: only the search for touches is capped,
+  // and it is spared where the sides show the curves keeping clear of each other.
+  if (crossingsBeside(a, b, b0, b1) != Between::Near) return;
+  if (touchSearches >= m_mostTouchSearches) return;
   ++touchSearches;
   double t = a.t0 + u * a.width(), s = b.t0 + v * b.width();
   if (closestApproach(t, s, a, b) && withinCurve(A, t) && withinCurve(B, s)) add(t, s);
+}
+
+std::optional<MeetingSearch::Gap> MeetingSearch::gapAt(double t, double seed) const
+{
+  const CurveVec p = A.at(t);
+  Foot foot;
+  const double s = project(B, p, seed, &foot);
+  return gapFrom(t, p, s, foot);
+}
+
+// As gapAt, taking a side looked at lately for the same point of A with its foot near the seed.
+std::optional<MeetingSearch::Gap> MeetingSearch::recentGapAt(double t, double seed, double near)
+{
+  for (size_t i = 0; i < m_recentCount; ++i)
+    if (m_recent[i].t == t && std::fabs(m_recent[i].s - seed) <= near) return m_recent[i];
+  const std::optional<Gap> g = gapAt(t, seed);
+  if (g) {
+    m_recent[m_recentNext] = *g;
+    m_recentNext = (m_recentNext + 1) % m_recent.size();
+    m_recentCount = std::min(m_recentCount + 1, m_recent.size());
+  }
+  return g;
+}
+
+// A's point p at t, with its foot on B at s.
+std::optional<MeetingSearch::Gap> MeetingSearch::gapFrom(double t, const CurveVec& p, double s, const Foot& foot) const
+{
+  const double speed = foot.tangent.length();
+  if (!(speed > 0) || !std::isfinite(speed)) return std::nullopt;
+  const CurveVec normal{-foot.tangent.y / speed, foot.tangent.x / speed};
+  const double h = normal.dot(p - foot.point);
+  if (!std::isfinite(h)) return std::nullopt;
+  // A point too close to tell a side has no use for the slope.
+  if (std::fabs(h) <= m_side) return Gap{t, s, h, 0};
+  return Gap{t, s, h, normal.dot(A.derivative(t))};
+}
+
+// The signed distance of A from B changes sign across every crossing, however small its angle.
+// Between two points of A it is known by its values and slopes there, as a cubic: a change of
+// sign, or a dip that may reach the other side and come back, is narrowed down to its crossings.
+// A distance within rounding of nought tells no side.
+MeetingSearch::Between MeetingSearch::crossingsBetween(const Gap& lo, const Gap& hi)
+{
+  if (std::fabs(lo.h) <= m_side || std::fabs(hi.h) <= m_side) return Between::Near;
+  if ((lo.h < 0) != (hi.h < 0)) return settleCrossing(lo, hi) ? Between::Crossed : Between::Near;
+  const double w = hi.t - lo.t, side = lo.h > 0 ? 1.0 : -1.0;
+  const double h0 = side * lo.h, h1 = side * hi.h, m0 = side * lo.dh * w, m1 = side * hi.dh * w;
+  // Over a piece flat to a micron the cubic is true to far less than a tenth of a shallow dip,
+  // and to far less than half the touch gap.
+  const double nearer = std::min(h0, h1), dip = 0.1 * nearer, clear = 1.5 * m_gap;
+  // Its slopes' terms take at most 4/27 of each slope off the ends' blend.
+  const double lowest = nearer - 4.0 / 27.0 * (std::max(0.0, -m0) + std::max(0.0, m1));
+  if (lowest > dip && lowest > clear) return Between::Clear;
+  double bottom = 0.5, least = nearer;
+  constexpr int kDipSamples = 16;
+  for (int i = 1; i < kDipSamples; ++i) {
+    const double u = double(i) / kDipSamples, v = 1 - u;
+    const double value = h0 * v * v * (1 + 2 * u) + h1 * u * u * (1 + 2 * v) + m0 * u * v * v - m1 * u * u * v;
+    if (value < least) {
+      least = value;
+      bottom = u;
+    }
+  }
+  if (least > dip) return least > clear ? Between::Clear : Between::Near;
+  const std::optional<Gap> mid = gapAt(lo.t + bottom * w, lo.s + bottom * (hi.s - lo.s));
+  if (!mid || std::fabs(mid->h) <= m_side || (mid->h < 0) == (lo.h < 0)) return Between::Near;
+  const bool first = settleCrossing(lo, *mid);
+  const bool second = settleCrossing(*mid, hi);
+  return first || second ? Between::Crossed : Between::Near;
+}
+
+// Two pieces whose chords pass close without crossing may still cross: at a small angle, the
+// chords' crossing lies farther beyond their ends than their flatness. Cheap beside a touch
+// search, so never capped.
+MeetingSearch::Between MeetingSearch::crossingsBeside(const Span& a, const Span& b, const CurveVec& b0,
+                                                      const CurveVec& b1)
+{
+  const CurveVec e = b1 - b0;
+  const double len2 = e.dot(e);
+  const auto seedFor = [&](double t) {
+    const double f = len2 > 0 ? std::clamp((A.at(t) - b0).dot(e) / len2, 0.0, 1.0) : 0.5;
+    return b.t0 + f * b.width();
+  };
+  const std::optional<Gap> lo = recentGapAt(a.t0, seedFor(a.t0), b.width());
+  const std::optional<Gap> hi = recentGapAt(a.t1, seedFor(a.t1), b.width());
+  if (!lo || !hi) return Between::Near;
+  // An end of the piece on B already: the meeting is there.
+  for (const Gap& g : {*lo, *hi}) {
+    double t = g.t, s = g.s;
+    if (std::fabs(g.h) <= m_side && polish(t, s) && withinCurve(A, t) && withinCurve(B, s)) {
+      add(t, s);
+      return Between::Crossed;
+    }
+  }
+  return crossingsBetween(*lo, *hi);
+}
+
+// Narrows a change of sign of A's distance from B down to the crossing, and records it; false
+// when the change was no crossing (the foot jumped from one stretch of B to another).
+bool MeetingSearch::settleCrossing(Gap lo, Gap hi)
+{
+  const auto take = [&](double t, double s) {
+    if (!withinCurve(A, t) || !withinCurve(B, s)) return false;
+    add(t, s);
+    return true;
+  };
+  // Newton on both curves from the straight-line guess, kept when it stays within the change: a
+  // crossing lies there, and one beyond may be another, whose own change is looked at apart.
+  const double slack = 1e-6 * (hi.t - lo.t);
+  const double f = lo.h / (lo.h - hi.h);
+  double t = lo.t + f * (hi.t - lo.t), s = lo.s + f * (hi.s - lo.s);
+  if (polish(t, s) && t >= lo.t - slack && t <= hi.t + slack) return take(t, s);
+  // Near tangency Newton may wander: halve the change's span until the curves meet.
+  for (int i = 0; i < kMaxDepth; ++i) {
+    const double mid = (lo.t + hi.t) / 2;
+    if (mid <= lo.t || mid >= hi.t) break;
+    const std::optional<Gap> g = gapAt(mid, (lo.s + hi.s) / 2);
+    if (!g) return false;
+    if (std::fabs(g->h) <= m_close) {
+      lo = hi = *g;
+      break;
+    }
+    ((g->h < 0) == (lo.h < 0) ? lo : hi) = *g;
+  }
+  const Gap& best = std::fabs(lo.h) <= std::fabs(hi.h) ? lo : hi;
+  if ((A.at(best.t) - B.at(best.s)).length() > m_gap) return false;
+  return take(best.t, best.s);
 }
 
 void MeetingSearch::settleOverlaps()
@@ -322,9 +520,14 @@ void MeetingSearch::settleOverlaps()
   const std::vector<Span> onB = joined(m_overlapB, 1e-12);
   // Along a stretch the curves meet everywhere: drop what was found inside it.
   std::vector<CurveMeeting> kept;
-  for (const auto& m : m_found)
-    if (!inSpans(onA, m.tA, 1e-12) && !inSpans(onB, m.tB, 1e-12)) kept.push_back(m);
+  std::vector<double> keptMiss;
+  for (size_t i = 0; i < m_found.size(); ++i) {
+    if (inSpans(onA, m_found[i].tA, 1e-12) || inSpans(onB, m_found[i].tB, 1e-12)) continue;
+    kept.push_back(m_found[i]);
+    keptMiss.push_back(m_miss[i]);
+  }
   m_found = std::move(kept);
+  m_miss = std::move(keptMiss);
 
   // Pieces that run together over a stretch are parts of one curve, so every stretch ends where
   // one of the two curves ends: those ends are its meetings.
@@ -358,13 +561,52 @@ void MeetingSearch::settleOverlaps()
       ++ends;
     }
   }
+  // Within the touch gap the curves may still pass from one side of each other to the other, as
+  // often as they like: those crossings are kept, looked for along the pieces of each stretch.
+  const size_t crossingsBefore = m_found.size();
+  crossingsAlongStretches();
   // Curves that only run close together for a while, both going on beyond: one touch amid it.
   const bool wholeClosed = A.closed() && B.closed();
-  if (ends == 0 && !wholeClosed) {
+  if (ends == 0 && !wholeClosed && m_found.size() == crossingsBefore) {
     const Span& s = onA.front();
     const double tA = s.mid();
     const auto [tB, dist] = nearestOn(B, onB, A.at(tA));
     if (dist <= m_gap + m_flat) add(tA, tB, true);
+  }
+}
+
+void MeetingSearch::crossingsAlongStretches()
+{
+  // The sides measured along the pieces, in order along A, each with the width of its piece.
+  std::vector<std::pair<Gap, double>> samples;
+  samples.reserve(3 * m_stretches.size());
+  for (const Stretch& piece : m_stretches)
+    for (const Gap& g : piece.samples)
+      if (std::fabs(g.h) > m_side) samples.emplace_back(g, piece.a.width());
+  std::sort(samples.begin(), samples.end(), [](const auto& p, const auto& q) { return p.first.t < q.first.t; });
+  const double lowest = A.closed() ? -1.0 : 0.0, highest = A.closed() ? 2.0 : 1.0;
+  std::optional<Gap> last; // the last point along the present stretch that tells a side
+  // A point too close to tell a side leaves the last one that tells in place.
+  const auto step = [&](const std::optional<Gap>& next) {
+    if (!next || std::fabs(next->h) <= m_side) return;
+    if (last && last->t < next->t) crossingsBetween(*last, *next);
+    last = next;
+  };
+  size_t k = 0;
+  for (const Span& stretch : joined(m_overlapA, 1e-12)) {
+    // Each stretch is looked at from one piece's length before it to one past it, so that a
+    // crossing at its very end is seen from both sides.
+    last.reset();
+    size_t end = k;
+    while (end < samples.size() && samples[end].first.t <= stretch.t1 + 1e-12) ++end;
+    if (end == k) continue; // the curves run together closer than any side tells
+    const auto& [first, firstWidth] = samples[k];
+    const double before = std::max(lowest, stretch.t0 - firstWidth);
+    if (before < first.t) step(gapAt(before, first.s));
+    for (; k < end; ++k) step(samples[k].first);
+    const auto& [final, finalWidth] = samples[end - 1];
+    const double after = std::min(highest, stretch.t1 + finalWidth);
+    if (after > final.t) step(gapAt(after, final.s));
   }
 }
 
@@ -553,10 +795,11 @@ double CurvePiece::scale() const
   return std::max({std::fabs(b.left), std::fabs(b.right), std::fabs(b.top), std::fabs(b.bottom), b.diagonal()});
 }
 
-std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b, long* work)
+std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b, long* work,
+                                            long mostTouchSearches)
 {
   if (!std::isfinite(a.scale()) || !std::isfinite(b.scale())) return {};
-  MeetingSearch search(a, b);
+  MeetingSearch search(a, b, mostTouchSearches);
   long visits = 0;
   std::vector<CurveMeeting> found = search.run(visits);
   if (work) *work += visits + kTouchSearchWork * search.touchSearches;

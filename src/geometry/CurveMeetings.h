@@ -6,7 +6,8 @@
 //
 // Points are found on the chords of pieces flat to a small fraction of a millimetre and then
 // polished on the curves themselves, so they lie on both curves to well under a micron.
-// Stretches along which the curves run together give their two end points only.
+// Stretches along which the curves run together give their two end points only, and the
+// crossings where one passes to the other side of the other within them.
 #include <optional>
 #include <vector>
 
@@ -74,10 +75,14 @@ inline constexpr double kCurveTouchGap = 0.0005;
 // Searches for a touch (pieces that come close without their chords crossing) made for one pair
 // of curves, at most. A real pair comes close at a few places, each asking a few; two copies a
 // hair apart ask one at every piece along their length, each costing thousands of evaluations,
-// without ever touching. Crossings are still found past it.
+// without ever touching. Crossings never wait on it: where chords pass close, the side of one
+// curve the other lies on is looked at, uncapped, and every change of side is followed to its
+// crossing, also along stretches where the curves stay within the touch gap of each other.
 inline constexpr long kMostTouchSearches = 64;
 
 // The meetings of two curves in the order of their parameter on `a`; meetings closer than 0.008 mm
 // in each coordinate are one. The work is bounded whatever the curves are; `work`, when given,
 // is increased by what it took, in pairs of pieces looked at (a touch search counts as many).
-std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b, long* work = nullptr);
+// `mostTouchSearches` replaces the cap on touch searches (to compare with the search without it).
+std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b, long* work = nullptr,
+                                            long mostTouchSearches = kMostTouchSearches);

@@ -5,6 +5,8 @@
 #include "geometry/SKIntersections.h"
 #include "support/ShapeFactory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace skivora::test;
@@ -310,4 +312,24 @@ TEST(ShapeIntersections, LongCurvesAreFoundWhole)
   r = find(*line, *oval);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_NEAR(std::fabs(r[0]->FPoint.x), 50000, 0.01);
+}
+
+TEST(ShapeIntersections, NearCopiesCrossingAtASmallAngleKeepTheirCrossing)
+{
+  // Two copies of a Bézier a few microns apart cross at 2.59 degrees while running within the
+  // touch gap of each other: the crossing is recorded, with the ends they share.
+  auto a = makeBezier({89.6917343f, 21.5501633f}, {26.5771255f, 38.541729f}, {25.2124157f, 59.8178749f},
+                      {30.6325531f, 45.982357f}, 1);
+  auto b = makeBezier({89.6937733f, 21.549106f}, {26.574413f, 38.5475608f}, {25.2107428f, 59.8109355f},
+                      {30.6356039f, 45.9795989f}, 2);
+  const auto r = find(*a, *b);
+  const auto at = [&](float x, float y, float tolerance) {
+    return std::find_if(r.begin(), r.end(), [&](const auto& rec) {
+      return std::fabs(rec->FPoint.x - x) <= tolerance && std::fabs(rec->FPoint.y - y) <= tolerance;
+    });
+  };
+  const auto crossing = at(28.6247f, 50.4175f, 0.0005f);
+  ASSERT_NE(crossing, r.end());
+  EXPECT_TRUE((*crossing)->FIsCrossing);
+  EXPECT_NE(at(89.6917f, 21.5500f, 0.008f), r.end()) << "the start they share";
 }
