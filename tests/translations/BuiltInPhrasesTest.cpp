@@ -218,11 +218,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 858}, {"en", 858}, {"am", 822}, {"de", 837}, {"es", 822}, {"fr", 822},    {"it", 822}, {"no", 822},
-      {"pl", 822}, {"pb", 822}, {"ro", 822}, {"ru", 822}, {"tr", 822}, {"zh-cn", 822}, {"uk", 742}};
+      {"ja", 859}, {"en", 859}, {"am", 823}, {"de", 838}, {"es", 823}, {"fr", 823},    {"it", 823}, {"no", 823},
+      {"pl", 823}, {"pb", 823}, {"ro", 823}, {"ru", 823}, {"tr", 823}, {"zh-cn", 823}, {"uk", 743}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12337u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 858u);
+  EXPECT_EQ(m_dict->phraseCount(), 12352u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 859u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -240,7 +240,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 742u);
+  EXPECT_EQ(everywhere, 743u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12337u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12352u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
