@@ -207,7 +207,8 @@ size_t shapesInDocumentBytes(std::string_view bytes)
 
 bool DocumentCommands::LoadProject(const std::string& path)
 {
-  return loadProjectFile(path);
+  loadProjectFile(path);
+  return !m_openCancelled;
 }
 
 bool DocumentCommands::loadProjectFile(const std::string& path, const std::function<void()>& beforeReplacing)
@@ -215,6 +216,7 @@ bool DocumentCommands::loadProjectFile(const std::string& path, const std::funct
   waitForAutoSave();
   // What a writer of this file left when it was killed goes, unless a window is writing it now.
   removeDeadDocumentTemporaries(path);
+  m_openCancelled = false;
   DocumentBusyCursor busy(m_features.view);
   // The progress, if it showed, goes with the open however the open ends.
   struct ProgressEnding {
@@ -229,7 +231,10 @@ bool DocumentCommands::loadProjectFile(const std::string& path, const std::funct
     emptyAfterFailedOpen();
     throw;
   }
-  if (!staged) return false; // cancelled: the document is as it was
+  if (!staged) {
+    m_openCancelled = true; // the document is as it was
+    return false;
+  }
   m_prompts.endProgress();
   if (beforeReplacing) beforeReplacing();
   emptyForOpen();
@@ -928,7 +933,7 @@ void DocumentCommands::actOpenDemoProjectExecute()
   }
   if (m_features.view) m_features.view->setHighlightActiveLayer(true);
   try {
-    LoadProject(path.string());
+    if (!LoadProject(path.string())) return; // cancelled
   } catch (const std::exception& e) {
     m_prompts.showError(e.what());
     return;

@@ -109,7 +109,8 @@ public:
   // later Save overwrites a file that was read in part or not at all. Whatever the reading throws
   // (FileIoError when the file cannot be read) passes on and leaves the document empty and
   // untitled. The file is read, and its intersections computed, beside the document, with the
-  // prompts' progress: a Cancel there leaves the document as it was, and false is returned.
+  // prompts' progress: a Cancel there leaves the document as it was, and false is returned then
+  // only.
   bool LoadProject(const std::string& path);
   // True when the caller may drop the document: unchanged, saved, or the user chose No.
   bool AskSaveProject();
@@ -203,6 +204,8 @@ private:
   EditorState& m_state;
   DocumentPrompts& m_prompts;
   DocumentFeatures m_features;
+  // The last open was cancelled: the document stayed as it was.
+  bool m_openCancelled = false;
   std::function<double()> m_now;
   std::unique_ptr<AutoSaveSlot> m_autoSaveSlot;
   BackgroundRun m_runInBackground;

@@ -5,6 +5,7 @@
 #include "canvas/ui/WholePixelPlacement.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,16 +40,6 @@ constexpr int kLongPaintDelayMilliseconds = 40;
 QSize deviceSize(int width, int height, qreal deviceScale)
 {
   return {std::max(1, int(std::lround(width * deviceScale))), std::max(1, int(std::lround(height * deviceScale)))};
-}
-
-// Whether a paint event paints the window's own picture: a grab or a render into a picture of
-// the caller's is drawn whole at once.
-bool paintsOnScreen(const QPainter& painter)
-{
-  const QPaintEngine* engine = painter.paintEngine();
-  const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-  return device && device->devType() != QInternal::Pixmap && device->devType() != QInternal::Picture &&
-         device->devType() != QInternal::Printer;
 }
 
 // A transparent picture of the given device size, in the memory `image` already has when the
@@ -232,7 +223,7 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   const qreal deviceScale = devicePixelRatioF();
   QPainter painter(this);
   // A paint put off before does its work now, whatever asked for this one.
-  m_mayAnnounce = paintsOnScreen(painter) && !m_longPaintAnnounced;
+  m_mayAnnounce = paintsOnScreen() && !m_longPaintAnnounced;
   m_longPaintAnnounced = false;
   m_longPaintTimer.stop();
   if (w <= 0 || h <= 0) {
@@ -256,6 +247,15 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   m_mayAnnounce = false;
   if (m_longPaintAnnounced) m_longPaintTimer.start();
   endPaint();
+}
+
+bool CanvasWidget::paintsOnScreen()
+{
+  // The window's own paints go into its backing store; a grab or a render paints through a
+  // painter of the caller's instead.
+  QBackingStore* store = window() ? window()->backingStore() : nullptr;
+  QPoint offset;
+  return store && !sharedPainter() && redirected(&offset) == store->paintDevice();
 }
 
 void CanvasWidget::replayOntoWindow(QPainter& painter, int width, int height, qreal deviceScale)

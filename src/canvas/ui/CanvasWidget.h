@@ -222,6 +222,9 @@ private:
   // The paint under way goes to the window itself (not to a grab or a picture): only such a paint
   // may show the window before a long paint.
   bool m_mayAnnounce = false;
+  // Whether the paint event under way paints the window itself (into its backing store), not a
+  // grab or a render of it.
+  bool paintsOnScreen();
   // A long paint was put off by one paint that showed the busy pointer and the window without the
   // drawing: the next paint draws it, under the same pointer.
   bool m_longPaintAnnounced = false;

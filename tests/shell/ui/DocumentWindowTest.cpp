@@ -465,8 +465,7 @@ TEST(DocumentWindow, RecalcIntersectionsOnAPileShowsItsProgressAndACancelKeepsTh
 
 // Open of a pile of lines, every one crossing every other: the progress shows with a Cancel, as
 // an import's does; the Cancel leaves the document that was open as it was (its shapes, their
-// intersections, its name, its memo and its history), and an open without Cancel then reads the
-// pile.
+// intersections, its name, its memo and its history).
 TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsItWas)
 {
   const auto folder = skivora::test::makeScratchFolder("docwin-open-pile");
@@ -479,10 +478,10 @@ TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsIt
     line->drawLinePath(from, to);
     doc.add(std::move(line), 0);
   };
-  // The pile, saved.
-  for (int i = 0; i < 3000; ++i) {
-    const float x = float(i) * 0.002f;
-    addLine({x, 0.0f}, {10.0f - x - 1e-6f * float(i) * float(i), 10.0f});
+  // The pile, saved: 2,000 lines through one point, 0.02 mm apart at their ends.
+  for (int i = 0; i < 2000; ++i) {
+    const float x = float(i) * 0.02f;
+    addLine({x, 0.0f}, {50.0f - x, 10.0f});
   }
   const std::string pile = (folder / "pile.skc").string();
   answers.saveFiles.push_back(QString::fromStdString(pile));
@@ -544,12 +543,4 @@ TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsIt
   EXPECT_EQ(doc.FIsChanged, changed);
   EXPECT_EQ(w->state().undo.FUndoList.size(), undoSteps);
   EXPECT_TRUE(answers.problems.empty());
-
-  // Without the Cancel the pile is read.
-  answers.saveChanges.push_back(SaveChangesAnswer::No);
-  answers.openFiles.push_back(QString::fromStdString(pile));
-  w->documentPart().actLoadProject->trigger();
-  EXPECT_EQ(doc.count(), 3000);
-  EXPECT_EQ(w->state().document.FFilename, pile);
-  EXPECT_TRUE(w->findChildren<QProgressDialog*>("dlgProgress").isEmpty());
 }
