@@ -292,6 +292,9 @@ std::unique_ptr<StagedDocument> DocumentCommands::readStaged(const std::string& 
 
   const TShapeList& doc = *m_state.document.PathList;
   auto staged = std::make_unique<StagedDocument>(m_state.settings.documentLookup(), doc.FLangID);
+  // Emptied as the document is for the file: one print page, no layer.
+  staged->shapes.clearAll();
+  staged->shapes.deleteLayer(0);
   UnknownPrickingIrons& unknownIrons = m_state.stitch.FUnknownPrickingIrons;
   const int ironsBefore = unknownIrons.count();
   DocumentReadContext context;
