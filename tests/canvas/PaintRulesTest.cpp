@@ -1,8 +1,9 @@
 // Rules of the shape pass: holes after everything else, the visibility rules (hidden drawing
 // lines, simulated holes, hidden line types, catalogue templates, hidden layers), the stroke on
 // screen, in the preview and on paper, zoom-dependent widths that never go negative, layer
-// dimming, the overlay strokes of the two backgrounds, and widths from a logarithm taken once per
-// paint that equal those from the scale.
+// dimming, the overlay strokes of the two backgrounds, widths from a logarithm taken once per
+// paint that equal those from the scale, and the work that tells a paint long enough for the busy
+// pointer.
 #include "canvas/PaintRules.h"
 
 #include "document/EditorState.h"

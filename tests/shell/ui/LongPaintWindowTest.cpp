@@ -3,7 +3,10 @@
 // thousands:
 // - every whole paint of such a drawing holds the window under the busy pointer, whatever asked
 //   for it (an import, an Undo, a line drawn, a wheel zoom once the view rests), and the normal
-//   pointer is back after;
+//   pointer is back after; a drawing of few shapes with many points counts by its work, its first
+//   paint included;
+// - on the screen the window is painted first, without the drawing, under the busy pointer, and
+//   the long paint follows;
 // - a wheel zoom of a drawing slow to paint shows its kept picture stretched at once, and once the
 //   view rests the canvas shows exactly what a paint of everything shows.
 #include "canvas/CanvasScene.h"
