@@ -28,7 +28,7 @@ namespace {
 void settle(ui::TfrmSkiv& w)
 {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  while (w.canvas().pbox->gridSettlePending()) {
+  while (w.canvas().pbox->gridSettlePending() || w.canvas().pbox->longPaintPending()) {
     QThread::msleep(2);
     QCoreApplication::processEvents();
   }

@@ -118,6 +118,8 @@ inline void timeViewAllFrames(benchmark::State& run, ui::TfrmSkiv& w)
     canvas.actResetView->trigger();
     w.state().view.FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
     canvas.pbox->repaint();
+    // A long paint is first shown coming by a paint without the drawing; the next draws it.
+    if (canvas.pbox->longPaintPending()) canvas.pbox->repaint();
     run.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }

@@ -32,6 +32,7 @@
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
 #include "canvas/CanvasInput.h"
+#include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentFile.h"
@@ -57,6 +58,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,11 +139,12 @@ struct Window {
   EditorState& state() { return window->state(); }
   TShapeList& document() { return *state().document.PathList; }
 
-  // Runs the event loop until the canvas has painted once more than `before`.
+  // Runs the event loop until the canvas has painted once more than `before`, and the long
+  // paint of a drawing that a first paint showed coming has followed.
   void waitForPaint(int before)
   {
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (counter->paints <= before && Clock::now() < deadline)
+    while ((counter->paints <= before || canvas().longPaintPending()) && Clock::now() < deadline)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   // Runs the event loop until nothing is left to do, the grid picture's rest included.
@@ -149,7 +152,7 @@ struct Window {
   {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     // Sleeping between looks, so that waiting for the rest costs the window's thread nothing.
-    while (canvas().gridSettlePending()) {
+    while (canvas().gridSettlePending() || canvas().longPaintPending()) {
       QThread::msleep(2);
       QCoreApplication::processEvents();
     }
@@ -197,6 +200,14 @@ struct Window {
     throw std::runtime_error(std::string("no action answers ") + keys);
   }
 };
+
+// A paint of the canvas at once, whole: a long one is first shown coming by a paint of the window
+// without the drawing, then drawn by the next paint, here straight after.
+void repaintCanvas(Window& w)
+{
+  w.canvas().repaint();
+  if (w.canvas().longPaintPending()) w.canvas().repaint();
+}
 
 Window& openedWindow()
 {
@@ -570,7 +581,7 @@ void BM_RepaintUnchanged(benchmark::State& run)
   w.window->canvas().actResetView->trigger();
   w.settle();
   const std::clock_t start = std::clock();
-  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
+  for (auto _ : run) run.SetIterationTime(secondsOf([&] { repaintCanvas(w); }));
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
 }
@@ -593,7 +604,7 @@ void BM_RepaintNewView(benchmark::State& run)
   int n = 0;
   for (auto _ : run) {
     w.state().view.FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
-    run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
+    run.SetIterationTime(secondsOf([&] { repaintCanvas(w); }));
   }
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
@@ -671,7 +682,7 @@ void BM_SelectedGroupsRepaint(benchmark::State& run)
   Window& w = selectedGroupsWindow(run.range(0));
   w.window->canvas().actResetView->trigger();
   w.settle();
-  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
+  for (auto _ : run) run.SetIterationTime(secondsOf([&] { repaintCanvas(w); }));
 }
 BENCHMARK(BM_SelectedGroupsRepaint)->Apply(overSelectedGroups)->Iterations(30);
 
@@ -1124,6 +1135,101 @@ void BM_ImportOverlappingBeziers(benchmark::State& run)
 }
 BENCHMARK(BM_ImportOverlappingBeziers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The pointer the window shows while the canvas records the drawing (the marks over the shapes
+// are recorded right after them, in the same pass): 1 when it is the busy one.
+class PointerWhileRecorded final : public CanvasOverlays {
+public:
+  bool busy = true;
+  int recorded = 0;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter&, const PaintTarget&) override
+  {
+    if (step != CanvasOverlayStep::IntersectionMarks) return;
+    const QCursor* cursor = QApplication::overrideCursor();
+    busy = busy && cursor && cursor->shape() == Qt::WaitCursor;
+    ++recorded;
+  }
+};
+
+// The 4,000 Bézier copies of about 1,100 points each imported with "Yes", up to the first paint
+// after the import: the time the import holds the window (import_ms), the first frame after it
+// (window_ms: the window painted again, under the busy pointer, before the drawing) and the
+// drawing painted (the row's time). busy: 1 when every paint that recorded the drawing did so
+// under the busy pointer.
+void BM_BezierPileImportFirstPaint(benchmark::State& run)
+{
+  for (auto _ : run) {
+    run.PauseTiming();
+    Window& w = emptyWindow();
+    w.window->canvas().actResetView->trigger();
+    w.document().clear();
+    w.settle();
+    w.window->svgDxf().setPrompts(
+        std::make_unique<ImportAnswers>(QString::fromStdString(overlappingBeziersFile().string()), true));
+    PointerWhileRecorded pointer;
+    w.window->canvas().canvasScene().addOverlays(&pointer);
+    const int before = w.counter->paints;
+    run.ResumeTiming();
+    const auto start = Clock::now();
+    w.window->svgDxf().actImportSVG->trigger();
+    const auto imported = Clock::now();
+    while (w.counter->paints <= before) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const auto framed = Clock::now();
+    w.waitForPaint(before);
+    const auto drawn = Clock::now();
+    run.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+    w.window->canvas().canvasScene().removeOverlays(&pointer);
+    run.counters["import_ms"] = std::chrono::duration<double, std::milli>(imported - start).count();
+    run.counters["window_ms"] = std::chrono::duration<double, std::milli>(framed - start).count();
+    run.counters["busy"] = pointer.busy && pointer.recorded > 0 ? 1.0 : 0.0;
+    run.counters["shapes"] = double(w.document().count());
+    w.document().clear();
+    w.state().document.FIntersections.Clear();
+    w.settle();
+  }
+}
+BENCHMARK(BM_BezierPileImportFirstPaint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Those Bézier copies saved once imported, opened again, up to the drawing painted: the open
+// shows its progress with a Cancel (progress: 1 when the dialog showed), the window is painted
+// under the busy pointer before the drawing, as after the import (busy as above).
+void BM_OpenSavedBezierPile(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  const fs::path file = benchHome() / "documents" / "overlapping-beziers-imported.skc";
+  w.document().clear();
+  w.settle();
+  w.window->svgDxf().setPrompts(
+      std::make_unique<ImportAnswers>(QString::fromStdString(overlappingBeziersFile().string()), true));
+  w.window->svgDxf().actImportSVG->trigger();
+  w.settle();
+  writeDocumentFile(file, w.document(), {});
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+  for (auto _ : run) {
+    PointerWhileRecorded pointer;
+    w.window->canvas().canvasScene().addOverlays(&pointer);
+    bool progress = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* dialog : w.window->findChildren<QWidget*>("dlgProgress"))
+        progress = progress || dialog->isVisible();
+    });
+    poll.start(20);
+    run.SetIterationTime(secondsOf([&] { w.open(file); }));
+    poll.stop();
+    w.window->canvas().canvasScene().removeOverlays(&pointer);
+    run.counters["progress"] = progress ? 1.0 : 0.0;
+    run.counters["busy"] = pointer.busy && pointer.recorded > 0 ? 1.0 : 0.0;
+    run.counters["shapes"] = double(w.document().count());
+    w.settle();
+  }
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_OpenSavedBezierPile)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // ---- holds of the largest drawings ----
 
 // Runs the event loop until the canvas rests: the grid picture and a picture shown in place of
@@ -1131,7 +1237,7 @@ BENCHMARK(BM_ImportOverlappingBeziers)->UseManualTime()->Iterations(1)->Unit(ben
 void settleFully(Window& w)
 {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  while (w.canvas().gridSettlePending() || w.canvas().restPending()) {
+  while (w.canvas().gridSettlePending() || w.canvas().restPending() || w.canvas().longPaintPending()) {
     QThread::msleep(2);
     QCoreApplication::processEvents();
   }
@@ -1195,7 +1301,7 @@ void BM_PileImportRepaint(benchmark::State& run)
     w.canvas().forgetPictures();
     run.SetIterationTime(secondsOf([&] {
       w.canvas().updateScene();
-      w.canvas().repaint();
+      repaintCanvas(w);
     }));
     settleFully(w);
   }

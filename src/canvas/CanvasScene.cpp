@@ -140,6 +140,17 @@ size_t CanvasScene::shapeCount() const
   return m_state.document.PathList ? size_t(m_state.document.PathList->count()) : 0;
 }
 
+PaintWork CanvasScene::paintWork(float canvasWidth, float canvasHeight) const
+{
+  PaintWork work;
+  if (!m_state.document.PathList) return work;
+  const ViewTransform v = screenTarget().view;
+  const TRectF visible = culledModelRect(v, TRectF{0.0f, 0.0f, canvasWidth, canvasHeight});
+  for (TSK_Path* shape : *m_state.document.PathList)
+    addPaintWork(work, *shape, shape->getBoundary(false), visible, v.scale.x);
+  return work;
+}
+
 void CanvasScene::paint(CanvasPainter& canvas)
 {
   paint(canvas, screenTarget());

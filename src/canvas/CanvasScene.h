@@ -203,6 +203,8 @@ public:
 
   // The shapes a whole paint passes over: the document's.
   size_t shapeCount() const;
+  // What a whole paint of the shapes on a canvas of this size has to draw in the screen's view.
+  PaintWork paintWork(float canvasWidth, float canvasHeight) const;
   // The paint under way shows the drawing through a kept picture moved or stretched to a view it
   // was not drawn for, and everything is drawn anew once the view rests: the overlays may do the
   // same with their own pictures meanwhile.

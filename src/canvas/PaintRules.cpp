@@ -142,4 +142,32 @@ float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const Pai
   return 0.5f;
 }
 
+void addPaintWork(PaintWork& work, const TSK_Path& shape, const TRectF& box, const TRectF& visible, float scale)
+{
+  ++work.shapes;
+  if (box.Right < visible.Left || box.Left > visible.Right || box.Bottom < visible.Top || box.Top > visible.Bottom)
+    return;
+  ++work.shapesShown;
+  // A line, an arc or an ellipse is drawn from its geometry: two points' worth at least.
+  work.points += size_t(std::max(shape.Data().Count(), 2));
+  // The stroke runs at most across its box, and never further than across the canvas.
+  const double across = double(visible.Right - visible.Left) * double(scale);
+  const double down = double(visible.Bottom - visible.Top) * double(scale);
+  const double width = std::min(double(box.Right - box.Left) * double(scale), across);
+  const double height = std::min(double(box.Bottom - box.Top) * double(scale), down);
+  if (width + height > 0.0) work.strokePixels += width + height;
+}
+
+double estimatedPaintMs(const PaintWork& work, const PaintCosts& costs)
+{
+  const double us = double(work.shapes) * costs.passedUs + double(work.shapesShown) * costs.shapeUs +
+                    double(work.points) * costs.pointUs + work.strokePixels * costs.pixelUs;
+  return us / 1000.0;
+}
+
+bool isLongPaint(const PaintWork& work, double lastWholePaintMs, double longMs, double longLastMs)
+{
+  return estimatedPaintMs(work) >= longMs || lastWholePaintMs >= longLastMs;
+}
+
 } // namespace skivora

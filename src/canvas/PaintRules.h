@@ -6,7 +6,9 @@
 #include "canvas/LinePalette.h"
 #include "canvas/PaintTarget.h"
 #include "platform/AlphaColor.h"
+#include "platform/PointF.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -83,5 +85,40 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
 // 0.5 for shapes outside the active layer on screen, else 1.
 float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const PaintTarget& target,
                       const CanvasSwitches& switches);
+
+// What a whole paint of the drawing has to draw, gathered before it starts so that a paint that
+// will hold the window is told by the busy pointer first. Its time follows the outlines to be
+// stroked, not the number of shapes: a few thousand curves of a thousand points each cost more
+// than a hundred thousand short lines, and a pile of lines across the canvas more than as many
+// short ones.
+struct PaintWork {
+  size_t shapes = 0;         // shapes passed over (each is at least culled)
+  size_t shapesShown = 0;    // of them, those whose box reaches the canvas
+  size_t points = 0;         // outline points of the shapes shown
+  double strokePixels = 0.0; // how far their strokes may run on the canvas, in pixels
+};
+// Adds a shape whose model box is `box` to the work of a paint that shows the model rectangle
+// `visible` at `scale` pixels a millimetre.
+void addPaintWork(PaintWork& work, const TSK_Path& shape, const TRectF& box, const TRectF& visible, float scale);
+
+// What a paint costs on a common machine, in microseconds: a shape passed over, a shape drawn,
+// a point of its outline, a pixel of its stroke.
+struct PaintCosts {
+  double passedUs = 0.3;
+  double shapeUs = 8.0;
+  double pointUs = 1.5;
+  double pixelUs = 0.05;
+};
+double estimatedPaintMs(const PaintWork& work, const PaintCosts& costs = {});
+
+// A paint estimated to take this long shows the busy pointer before it starts: with the
+// estimate's spread between machines it stays below the half second a hold may last unmarked.
+inline constexpr double kLongPaintMs = 250.0;
+// A machine slower than the estimate: a whole paint that last took this long is long again.
+inline constexpr double kLongLastPaintMs = 400.0;
+// Whether a whole paint is to show the busy pointer: by the work it has to draw, or by the time
+// the last whole paint took.
+bool isLongPaint(const PaintWork& work, double lastWholePaintMs, double longMs = kLongPaintMs,
+                 double longLastMs = kLongLastPaintMs);
 
 } // namespace skivora

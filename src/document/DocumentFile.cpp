@@ -523,6 +523,7 @@ public:
     if (shape && !noLength) RoundLineEnds(*shape);
     m_shapes.push_back(std::move(shape));
     m_noLength.push_back(noLength);
+    if (m_context.shapeRead) m_context.shapeRead(m_shapes.size());
   }
   std::vector<std::unique_ptr<TSK_Path>>& shapes() { return m_shapes; }
   // Per shape: a line of no length as read (rounding may give others no length: they stay).

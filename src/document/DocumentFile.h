@@ -109,6 +109,9 @@ struct DocumentReadContext {
   std::function<int32_t(const TSK_Path&)> paletteIndexOf;
   // Called for each shape added to the document, in order.
   std::function<void(TSK_Path&)> shapeAdded;
+  // Called as each shape element of the file has been read, with the number read so far (the
+  // progress of a long read); what it throws ends the reading and passes on.
+  std::function<void(size_t)> shapeRead;
 };
 
 struct DocumentReadResult {

@@ -187,21 +187,84 @@ bool DocumentCommands::SaveProjectAs()
   return false;
 }
 
+// A file read beside the document: its shapes, layers and pages, the records of their
+// intersections, and what the reading found. The records refer to the shapes, which outlive them
+// here only while they are listed: the list of records goes last.
+struct StagedDocument {
+  explicit StagedDocument(TranslationLookup lookup, std::string langId) : shapes(std::move(lookup), std::move(langId))
+  {
+    shapes.setIntersections(&intersections);
+  }
+  TIntersections intersections;
+  TShapeList shapes;
+  DocumentReadResult result;
+  std::vector<TSK_Path*> copies; // exact copies of other shapes: they leave with the first step
+  size_t shapesLeftOut = 0;      // shapes whose intersections were not all computed
+};
+
+namespace {
+
+// Thrown through the reading when the user cancels an open.
+struct OpenCancelled {};
+
+// About how many shapes the bytes of a document hold: every shape object has one start point.
+size_t shapesInDocumentBytes(std::string_view bytes)
+{
+  constexpr std::string_view kStartPoint = "\"sp\"";
+  size_t count = 0;
+  for (size_t at = bytes.find(kStartPoint); at != std::string_view::npos; at = bytes.find(kStartPoint, at + 1)) ++count;
+  return count;
+}
+
+} // namespace
+
 bool DocumentCommands::LoadProject(const std::string& path)
 {
   const AutoSaveHold hold(m_state.document);
   loadProjectFile(path);
-  return true;
+  return !m_openCancelled;
 }
 
-bool DocumentCommands::loadProjectFile(const std::string& path)
+bool DocumentCommands::loadProjectFile(const std::string& path, const std::function<void()>& beforeReplacing)
 {
   waitForAutoSave();
   // What a writer of this file left when it was killed goes, unless a window is writing it now.
   removeDeadDocumentTemporaries(path);
+  m_openCancelled = false;
+  DocumentBusyCursor busy(m_features.view);
+  // The progress, if it showed, goes with the open however the open ends.
+  struct ProgressEnding {
+    DocumentPrompts& prompts;
+    ~ProgressEnding() { prompts.endProgress(); }
+  } progressEnding{m_prompts};
+  std::unique_ptr<StagedDocument> staged;
+  try {
+    staged = readStaged(path);
+  } catch (...) {
+    emptyForOpen();
+    emptyAfterFailedOpen();
+    throw;
+  }
+  if (!staged) {
+    m_openCancelled = true; // the document is as it was
+    return false;
+  }
+  m_prompts.endProgress();
+  if (beforeReplacing) beforeReplacing();
+  emptyForOpen();
+  try {
+    return readProjectInto(path, *staged);
+  } catch (...) {
+    emptyAfterFailedOpen();
+    throw;
+  }
+}
+
+void DocumentCommands::emptyForOpen()
+{
   TShapeList& doc = *m_state.document.PathList;
-  // The document stops being the previous file's before anything is read: whatever fails from
-  // here on, a later Save must not put what was read of this file over the previous one.
+  // The document stops being the previous file's before anything of this one goes in: whatever
+  // fails from here on, a later Save must not put what was read of this file over the previous one.
   m_state.document.FFilename.clear();
   if (m_features.view) m_features.view->updateCaption("");
   if (m_features.view) m_features.view->setMemoText("");
@@ -209,56 +272,113 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
   doc.deleteLayer(0);
   ClearBackdrops();
   if (m_features.view) {
-    // The emptied canvas shown while the file is read carries no warnings of the drawing that left.
+    // The emptied canvas shown while the file goes in carries no warnings of the drawing that left.
     m_features.view->refreshLint();
     m_features.view->showEmptyCanvasNow();
   }
-  DocumentBusyCursor busy(m_features.view);
-  try {
-    return readProjectInto(path);
-  } catch (...) {
-    // Half a document is no document: empty again, untitled, with a fresh history.
-    ClearDrawing();
-    m_state.document.FFilename.clear();
-    if (m_features.view) m_features.view->updateCaption("");
-    if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
-    clearUndoHistory();
-    if (m_features.view) m_features.view->refreshCanvas();
-    if (m_features.view) m_features.view->refreshLayerList();
-    // The emptied document is the history's first step, so that the next edit can be undone.
-    if (m_features.undo) m_features.undo->takeUndoSnapshot();
-    MarkModified(false);
-    doc.FLastChangeTime = 0.0;
-    doc.FLastSavedTime = 0.0;
-    throw;
-  }
 }
 
-bool DocumentCommands::readProjectInto(const std::string& path)
+void DocumentCommands::emptyAfterFailedOpen()
 {
   TShapeList& doc = *m_state.document.PathList;
-  std::string bytes = readFileBytes(path, m_maxDocumentBytes);
+  // Half a document is no document: empty again, untitled, with a fresh history.
+  ClearDrawing();
+  m_state.document.FFilename.clear();
+  if (m_features.view) m_features.view->updateCaption("");
+  if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
+  clearUndoHistory();
+  if (m_features.view) m_features.view->refreshCanvas();
+  if (m_features.view) m_features.view->refreshLayerList();
+  // The emptied document is the history's first step, so that the next edit can be undone.
+  if (m_features.undo) m_features.undo->takeUndoSnapshot();
+  MarkModified(false);
+  doc.FLastChangeTime = 0.0;
+  doc.FLastSavedTime = 0.0;
+}
 
+std::unique_ptr<StagedDocument> DocumentCommands::readStaged(const std::string& path)
+{
+  // The progress: the reading of the shapes first, then their intersections, each half of it.
+  constexpr size_t kSteps = IntersectionWork::kProgressSteps;
+  if (!m_prompts.goOn(0, 2 * kSteps)) return nullptr;
+  std::string bytes = readFileBytes(path, m_maxDocumentBytes);
+  const size_t expected = std::max<size_t>(1, shapesInDocumentBytes(bytes));
+
+  const TShapeList& doc = *m_state.document.PathList;
+  auto staged = std::make_unique<StagedDocument>(m_state.settings.documentLookup(), doc.FLangID);
+  // Emptied as the document is for the file: one print page, no layer.
+  staged->shapes.clearAll();
+  staged->shapes.deleteLayer(0);
+  UnknownPrickingIrons& unknownIrons = m_state.stitch.FUnknownPrickingIrons;
+  const int ironsBefore = unknownIrons.count();
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
-  context.unknownIrons = &m_state.stitch.FUnknownPrickingIrons;
+  context.unknownIrons = &unknownIrons;
   context.pen = currentPen();
   context.paletteIndexOf = [this](const TSK_Path& s) {
     return m_features.palette ? m_features.palette->paletteIndexOf(s) : -1;
   };
   context.activeLayer = m_state.layers.FActiveLayer;
-  const DocumentReadResult result = readDocumentFile(std::move(bytes), doc, context);
-  if (doc.Layers().empty()) doc.addLayer(-1, "", true);
+  constexpr size_t kAskEvery = 256;
+  context.shapeRead = [this, expected](size_t read) {
+    if (read % kAskEvery == 0 && !m_prompts.goOn(kSteps * std::min(read, expected) / expected, 2 * kSteps))
+      throw OpenCancelled{};
+  };
+  try {
+    staged->result = readDocumentFile(std::move(bytes), staged->shapes, context);
+  } catch (const OpenCancelled&) {
+    unknownIrons.forgetAfter(ironsBefore);
+    return nullptr;
+  }
+  TShapeList& shapes = staged->shapes;
+  if (shapes.Layers().empty()) shapes.addLayer(-1, "", true);
   // Each shape's intersections, in document order, with the shapes before it on visible layers,
   // as if each had been updated when it was added. Copies are found first and take no part: a
   // pile of copies of one shape would give records for every pair of them. They leave the
-  // document below, as the first undo step is taken.
-  const DuplicateShapes duplicates = FindDuplicateShapes(doc);
-  const std::vector<TSK_Path*> copies = duplicates.shapesIn(doc);
+  // document as the first undo step is taken.
+  const DuplicateShapes duplicates = FindDuplicateShapes(shapes);
+  staged->copies = duplicates.shapesIn(shapes);
   // Bounded as the import that made the document was: a pile of overlapping copies saved once
   // opens in the time it was imported in.
   IntersectionWork work;
-  BuildIntersections(doc, m_state.document.FIntersections, true, copies, &work);
+  work.goOn = [this](size_t done, size_t total) {
+    return m_prompts.goOn(kSteps + kSteps * done / std::max<size_t>(total, 1), 2 * kSteps);
+  };
+  BuildIntersections(shapes, staged->intersections, true, staged->copies, &work);
+  if (work.cancelled) {
+    unknownIrons.forgetAfter(ironsBefore);
+    return nullptr;
+  }
+  staged->shapesLeftOut = work.shapesLeftOut;
+  return staged;
+}
+
+bool DocumentCommands::readProjectInto(const std::string& path, StagedDocument& staged)
+{
+  TShapeList& doc = *m_state.document.PathList;
+  const DocumentReadResult& result = staged.result;
+  // The file's tables, then its shapes in their order with the records of their intersections.
+  doc.copyLayersFrom(staged.shapes);
+  doc.PrintOffset() = staged.shapes.PrintOffset();
+  doc.PrintTarget() = staged.shapes.PrintTarget();
+  doc.PrintScalePos() = staged.shapes.PrintScalePos();
+  doc.FMemo = staged.shapes.FMemo;
+  doc.FLastID = staged.shapes.FLastID;     // the file's ids, as reading them into the document sets it
+  staged.shapes.setIntersections(nullptr); // the records stay with the shapes they name
+  const std::vector<TSK_Path*> read = staged.shapes.items();
+  for (std::unique_ptr<TSK_Path>& shape : staged.shapes.takeShapes(read)) {
+    const int32_t layer = shape->FLayerID;
+    doc.add(std::move(shape), layer);
+  }
+  TIntersections& intersections = m_state.document.FIntersections;
+  for (const auto& record : staged.intersections) {
+    std::unique_ptr<TIntersection> copy = record->createCopy();
+    copy->FPathID1 = record->FPathID1;
+    copy->FPathID2 = record->FPathID2;
+    intersections.Add(std::move(copy));
+  }
+  staged.intersections.Clear();
+  const std::vector<TSK_Path*>& copies = staged.copies;
   // The boxes are cached now: the kept grid of them is laid out here, not at the first edit.
   m_state.document.shapeBoxes.build(doc);
   // What the user is told waits until the document is in place: the window behind the messages
@@ -281,8 +401,8 @@ bool DocumentCommands::readProjectInto(const std::string& path)
         "%d shape(s) in this file could not be read and were left out. The document is untitled, so saving it does "
         "not overwrite the file.",
         {result.unreadableShapes}));
-  if (work.shapesLeftOut > 0)
-    messages.push_back(IntersectionsLeftOutText(m_state.settings, doc, work.shapesLeftOut, copies));
+  if (staged.shapesLeftOut > 0)
+    messages.push_back(IntersectionsLeftOutText(m_state.settings, doc, staged.shapesLeftOut, copies));
   if (result.unreadableEntries > 0)
     messages.push_back(formatPhrase(m_state.settings.translate("unreadableEntries"),
                                     "%d layer or print page entry(ies) in this file could not be read and were left "
@@ -350,11 +470,14 @@ void DocumentCommands::actLoadProjectExecute()
   if (!path) return;
   EndTextEditing(false);
   if (m_features.view) m_features.view->setOpenDemoPanelVisible(false);
-  if (m_features.view) m_features.view->setHighlightActiveLayer(false);
-  m_state.document.PathList->clearPrintPagesInfo();
-  if (m_features.palette) m_features.palette->resetPalettes();
   try {
-    LoadProject(*path);
+    // What belongs to the document that goes is reset only once the file was read: a Cancel
+    // leaves the document as it was.
+    loadProjectFile(*path, [this] {
+      if (m_features.view) m_features.view->setHighlightActiveLayer(false);
+      m_state.document.PathList->clearPrintPagesInfo();
+      if (m_features.palette) m_features.palette->resetPalettes();
+    });
   } catch (const std::exception& e) {
     m_prompts.showError(e.what());
   }
@@ -831,7 +954,7 @@ void DocumentCommands::actOpenDemoProjectExecute()
   }
   if (m_features.view) m_features.view->setHighlightActiveLayer(true);
   try {
-    LoadProject(path.string());
+    if (!LoadProject(path.string())) return; // cancelled
   } catch (const std::exception& e) {
     m_prompts.showError(e.what());
     return;

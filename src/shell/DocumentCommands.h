@@ -25,6 +25,7 @@ class TSK_Path;
 namespace skivora {
 
 class AutoSaveSlot;
+struct StagedDocument;
 struct BackdropState;
 struct KeptEntry;
 struct SettingsState;
@@ -111,7 +112,9 @@ public:
   // untitled from the start and takes the file's name only once the file was read whole, so no
   // later Save overwrites a file that was read in part or not at all. Whatever the reading throws
   // (FileIoError when the file cannot be read) passes on and leaves the document empty and
-  // untitled.
+  // untitled. The file is read, and its intersections computed, beside the document, with the
+  // prompts' progress: a Cancel there leaves the document as it was, and false is returned then
+  // only.
   bool LoadProject(const std::string& path);
   // True when the caller may drop the document: unchanged, saved, or the user chose No.
   bool AskSaveProject();
@@ -175,10 +178,17 @@ public:
 
 private:
   // LoadProject's work; true when every shape of the file was read (also for a file that is not
-  // a document: false then).
-  bool loadProjectFile(const std::string& path);
-  // Reads the emptied document from the file; true when it was read whole.
-  bool readProjectInto(const std::string& path);
+  // a document: false then), false when cancelled. beforeReplacing runs once the file was read,
+  // before the document is emptied.
+  bool loadProjectFile(const std::string& path, const std::function<void()>& beforeReplacing = {});
+  // The file read beside the document, with its intersections; null when the user cancelled.
+  std::unique_ptr<StagedDocument> readStaged(const std::string& path);
+  // The document emptied for the file's content, shown empty.
+  void emptyForOpen();
+  // After a failed open: empty again, untitled, with a fresh history.
+  void emptyAfterFailedOpen();
+  // Puts the staged file into the emptied document; true when it was read whole.
+  bool readProjectInto(const std::string& path, StagedDocument& staged);
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
   // writeProject with the wait cursor; what went wrong, as the user is told it, or nullopt.
@@ -201,6 +211,8 @@ private:
   EditorState& m_state;
   DocumentPrompts& m_prompts;
   DocumentFeatures m_features;
+  // The last open was cancelled: the document stayed as it was.
+  bool m_openCancelled = false;
   std::function<double()> m_now;
   std::unique_ptr<AutoSaveSlot> m_autoSaveSlot;
   BackgroundRun m_runInBackground;

@@ -8,6 +8,7 @@
 #include "document/DocumentRepairs.h"
 #include "shell/Lifecycle.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +32,11 @@ public:
   // folder (when not empty) with the name and asks before overwriting.
   virtual std::optional<std::string> chooseFileToOpen() = 0;
   virtual std::optional<std::string> chooseFileToSave(const std::string& folder, const std::string& name) = 0;
+  // The progress of a long open, `done` out of `total`, with a Cancel: false once the user
+  // cancelled. A window shows it only when the open lasts beyond a moment; endProgress takes it
+  // away.
+  virtual bool goOn(size_t /*done*/, size_t /*total*/) { return true; }
+  virtual void endProgress() {}
 };
 
 // The window around the document: memo box, caption, status line, canvas and panels.

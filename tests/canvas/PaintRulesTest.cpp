@@ -1,8 +1,9 @@
 // Rules of the shape pass: holes after everything else, the visibility rules (hidden drawing
 // lines, simulated holes, hidden line types, catalogue templates, hidden layers), the stroke on
 // screen, in the preview and on paper, zoom-dependent widths that never go negative, layer
-// dimming, the overlay strokes of the two backgrounds, and widths from a logarithm taken once per
-// paint that equal those from the scale.
+// dimming, the overlay strokes of the two backgrounds, widths from a logarithm taken once per
+// paint that equal those from the scale, and the work that tells a paint long enough for the busy
+// pointer.
 #include "canvas/PaintRules.h"
 
 #include "document/EditorState.h"
@@ -12,6 +13,8 @@
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/PathData.h"
+#include "support/ShapeFactory.h"
 
 #include <cmath>
 #include <cstring>
@@ -253,4 +256,88 @@ TEST(StrokeDefs, TheTwoBackgrounds)
   EXPECT_FLOAT_EQ(light.DotRadius, 0.45f);
   EXPECT_FLOAT_EQ(light.SelectionThickness, 2.0f);
   EXPECT_FLOAT_EQ(light.RulerThickness, 1.0f);
+}
+
+namespace {
+
+// A curve of about `points` outline points (a start and cubic pieces of three points each) that
+// winds over a box 100 mm wide and 40 mm high from (10, 10).
+std::unique_ptr<TSK_Path> longCurve(int points)
+{
+  auto curve = test::makeBezier({10.0f, 10.0f}, {20.0f, 50.0f}, {90.0f, 50.0f}, {110.0f, 10.0f});
+  TPathData data;
+  data.MoveTo({10.0f, 10.0f});
+  const int pieces = (points - 1) / 3;
+  for (int i = 0; i < pieces; ++i) {
+    const float x = 10.0f + 100.0f * float(i + 1) / float(pieces);
+    data.CurveTo({x - 0.2f, 50.0f}, {x - 0.1f, 10.0f}, {x, float(10 + 30 * (i % 2))});
+  }
+  curve->SetData(std::move(data));
+  return curve;
+}
+
+} // namespace
+
+// Whether a whole paint shows the busy pointer first is told by the work it has to draw: a few
+// hundred curves of 1,100 points each hold the window as long as tens of thousands of lines, a
+// pile of lines across the canvas longer than as many short ones, and shapes off the canvas cost
+// next to nothing. The canvas shows 200 × 100 mm at 5 px/mm (1,000 × 500 pixels).
+TEST(PaintWorkRule, APaintIsLongByItsOutlinesNotByItsShapes)
+{
+  const TRectF visible{0.0f, 0.0f, 200.0f, 100.0f};
+  constexpr float kScale = 5.0f;
+  const std::unique_ptr<TSK_Path> curve = longCurve(1100);
+  ASSERT_EQ(curve->Data().Count(), 1099);
+  const std::unique_ptr<TSK_Path> across = test::makeLine({0.0f, 0.0f}, {200.0f, 100.0f});
+  const std::unique_ptr<TSK_Path> shortLine = test::makeLine({10.0f, 10.0f}, {12.0f, 12.0f});
+  const std::unique_ptr<TSK_Path> offCanvas = test::makeLine({500.0f, 500.0f}, {502.0f, 502.0f});
+  struct Case {
+    const char* name;
+    const TSK_Path* shape;
+    size_t copies;
+    double lastWholePaintMs;
+    bool long_;
+  };
+  const Case cases[] = {
+      {"4,000 curves of about 1,100 points", curve.get(), 4000, 0.0, true},
+      {"300 curves of about 1,100 points", curve.get(), 300, 0.0, true},
+      {"20 curves of about 1,100 points", curve.get(), 20, 0.0, false},
+      {"39,772 overlapping lines across the canvas", across.get(), 39772, 0.0, true},
+      {"2,000 lines across the canvas", across.get(), 2000, 0.0, false},
+      {"10,000 short lines", shortLine.get(), 10000, 0.0, false},
+      {"100,000 short lines", shortLine.get(), 100000, 0.0, true},
+      {"100,000 short lines off the canvas", offCanvas.get(), 100000, 0.0, false},
+      {"a few short lines after a whole paint of 450 ms", shortLine.get(), 10, 450.0, true},
+      {"a few short lines after a whole paint of 350 ms", shortLine.get(), 10, 350.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintWork work;
+    TSK_Path& shape = const_cast<TSK_Path&>(*c.shape);
+    const TRectF box = shape.getBoundary(false);
+    for (size_t i = 0; i < c.copies; ++i) addPaintWork(work, shape, box, visible, kScale);
+    EXPECT_EQ(work.shapes, c.copies);
+    EXPECT_EQ(isLongPaint(work, c.lastWholePaintMs), c.long_) << estimatedPaintMs(work) << " ms estimated";
+  }
+}
+
+// The work counts the outline points and the stroke's run on the canvas of the shapes shown.
+TEST(PaintWorkRule, TheWorkCountsThePointsAndTheStrokeOfTheShapesShown)
+{
+  const TRectF visible{0.0f, 0.0f, 200.0f, 100.0f};
+  const std::unique_ptr<TSK_Path> curve = longCurve(1100);
+  const std::unique_ptr<TSK_Path> across = test::makeLine({-100.0f, 0.0f}, {300.0f, 100.0f});
+  const std::unique_ptr<TSK_Path> offCanvas = test::makeLine({500.0f, 500.0f}, {502.0f, 502.0f});
+  PaintWork work;
+  addPaintWork(work, *curve, curve->getBoundary(false), visible, 5.0f);
+  EXPECT_EQ(work.shapesShown, 1u);
+  EXPECT_EQ(work.points, 1099u);
+  EXPECT_NEAR(work.strokePixels, (100.0 + 40.0) * 5.0, 1.0);
+  addPaintWork(work, *across, across->getBoundary(false), visible, 5.0f);
+  EXPECT_EQ(work.points, 1099u + 2u) << "a line counts its two ends";
+  EXPECT_NEAR(work.strokePixels, 700.0 + 1000.0 + 500.0, 1.0) << "no further than across the canvas";
+  addPaintWork(work, *offCanvas, offCanvas->getBoundary(false), visible, 5.0f);
+  EXPECT_EQ(work.shapes, 3u);
+  EXPECT_EQ(work.shapesShown, 2u);
+  EXPECT_EQ(work.points, 1101u);
 }

@@ -224,11 +224,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 864}, {"en", 864}, {"am", 828}, {"de", 843}, {"es", 828}, {"fr", 828},    {"it", 828}, {"no", 828},
-      {"pl", 828}, {"pb", 828}, {"ro", 828}, {"ru", 828}, {"tr", 828}, {"zh-cn", 828}, {"uk", 748}};
+      {"ja", 865}, {"en", 865}, {"am", 829}, {"de", 844}, {"es", 829}, {"fr", 829},    {"it", 829}, {"no", 829},
+      {"pl", 829}, {"pb", 829}, {"ro", 829}, {"ru", 829}, {"tr", 829}, {"zh-cn", 829}, {"uk", 749}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12427u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 864u);
+  EXPECT_EQ(m_dict->phraseCount(), 12442u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 865u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -246,7 +246,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 748u);
+  EXPECT_EQ(everywhere, 749u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12427u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12442u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

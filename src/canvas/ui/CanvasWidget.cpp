@@ -5,6 +5,7 @@
 #include "canvas/ui/WholePixelPlacement.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,6 +34,8 @@ constexpr size_t kMinCommandsPerBand = 32;
 constexpr size_t kMostShapesRenewed = 256;
 // Past this many marks come and gone, recording the whole base again costs less than finding them.
 constexpr size_t kMostMarksRenewed = 512;
+// From the paint that shows a long paint coming to the long paint itself.
+constexpr int kLongPaintDelayMilliseconds = 40;
 
 QSize deviceSize(int width, int height, qreal deviceScale)
 {
@@ -175,6 +178,20 @@ CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent
     if (m_baseRecordedWhole || !m_baseValid || gridSettlePending()) return;
     updateScene();
   });
+  // The window shown before a long paint reaches the screen (and a message box opened with it
+  // gets its first paint) before the long paint holds the window.
+  m_longPaintTimer.setSingleShot(true);
+  m_longPaintTimer.setInterval(kLongPaintDelayMilliseconds);
+  connect(&m_longPaintTimer, &QTimer::timeout, this, [this] {
+    if (!m_longPaintAnnounced) return;
+    if (isVisible()) {
+      update();
+      return;
+    }
+    // Hidden meanwhile: no paint comes, and the pointer goes back.
+    m_longPaintAnnounced = false;
+    endPaint();
+  });
   m_bandThreads = std::clamp(QThread::idealThreadCount() - 1, 1, 7);
   m_scene.setGridLayer([this](CanvasPainter& canvas) { drawGrid(canvas); });
   m_scene.setBaseLayer([this](CanvasPainter& canvas, const CanvasScene::BasePass& pass) { baseLayer(canvas, pass); });
@@ -205,6 +222,10 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   const int h = height();
   const qreal deviceScale = devicePixelRatioF();
   QPainter painter(this);
+  // A paint put off before does its work now, whatever asked for this one.
+  m_mayAnnounce = paintsOnScreen() && !m_longPaintAnnounced;
+  m_longPaintAnnounced = false;
+  m_longPaintTimer.stop();
   if (w <= 0 || h <= 0) {
     painter.drawImage(QPointF(0, 0), renderToImage(w, h, deviceScale));
   } else {
@@ -223,7 +244,18 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   m_changedShapes.clear();
   m_changedMarks = false;
   if (m_wholePaint) m_lastWholePaintMs = double(clock.nsecsElapsed()) / 1e6;
+  m_mayAnnounce = false;
+  if (m_longPaintAnnounced) m_longPaintTimer.start();
   endPaint();
+}
+
+bool CanvasWidget::paintsOnScreen()
+{
+  // The window's own paints go into its backing store; a grab or a render paints through a
+  // painter of the caller's instead.
+  QBackingStore* store = window() ? window()->backingStore() : nullptr;
+  QPoint offset;
+  return store && !sharedPainter() && redirected(&offset) == store->paintDevice();
 }
 
 void CanvasWidget::replayOntoWindow(QPainter& painter, int width, int height, qreal deviceScale)
@@ -806,13 +838,22 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     return;
   }
   if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) &&
-      (m_lastWholePaintMs >= m_slowPaintMs || m_scene.shapeCount() >= m_longPaintShapes) && zoomBase(view)) {
+      (m_lastWholePaintMs >= m_slowPaintMs || longPaintAhead()) && zoomBase(view)) {
     m_scene.setInterimPaint(true);
     showKeptBase();
     return;
   }
   // The whole base is recorded and drawn: a large drawing holds the window until the paint ends.
-  if (longPaintAhead()) showBusyPointer();
+  if (longPaintAhead()) {
+    if (m_mayAnnounce) {
+      // The window is shown first, under the busy pointer, and the paint follows.
+      const bool keptShowsView = m_baseValid && sameCanvas && m_baseFrame.view == view && m_baseRecordedWhole;
+      announceLongPaint(canvas, keptShowsView);
+      if (keptShowsView) showKeptBase();
+      return;
+    }
+    showBusyPointer();
+  }
   m_wholePaint = true;
   CanvasRecording& base = beginNextBase(canvas);
 
@@ -856,17 +897,34 @@ void CanvasWidget::showBusyPointer()
   m_busyPointer = true;
 }
 
+void CanvasWidget::announceLongPaint(CanvasPainter& canvas, bool keptShowsView)
+{
+  showBusyPointer();
+  m_longPaintAnnounced = true;
+  // The next paint records the base whole, whatever asks for it.
+  m_sceneAsked = true;
+  m_scene.setInterimPaint(true);
+  if (!keptShowsView) canvas.clear(m_scene.backgroundColor());
+}
+
 void CanvasWidget::endPaint()
 {
   m_scene.setInterimPaint(false);
-  if (!m_busyPointer) return;
+  // The pointer stays busy until the long paint that was put off is drawn.
+  if (!m_busyPointer || m_longPaintAnnounced) return;
   QApplication::restoreOverrideCursor();
   m_busyPointer = false;
 }
 
+double CanvasWidget::paintWorkAheadMs() const
+{
+  return estimatedPaintMs(m_scene.paintWork(float(width()), float(height())));
+}
+
 bool CanvasWidget::longPaintAhead() const
 {
-  return m_scene.shapeCount() >= m_longPaintShapes || m_lastWholePaintMs >= 2.0 * m_slowPaintMs;
+  return isLongPaint(m_scene.paintWork(float(width()), float(height())), m_lastWholePaintMs, m_longPaintMs,
+                     2.0 * m_slowPaintMs);
 }
 
 bool CanvasWidget::zoomBase(const ViewTransform& view)

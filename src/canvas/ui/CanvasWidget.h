@@ -23,8 +23,11 @@
 //
 // A drawing slow to paint whole is zoomed (asked for by updateOverlays) by stretching the kept
 // base picture to the new view at once, and drawn anew once the view rests: the wheel answers
-// while the drawing is large. A whole paint of a large drawing shows the busy pointer while it
-// holds the window.
+// while the drawing is large. A whole paint that will hold the window, told by the work it has to
+// draw (the outlines in view, not the number of shapes), shows the busy pointer while it holds
+// the window; on the screen the window is first shown without the drawing under the busy
+// pointer (a dialog that just closed leaves no picture behind) and the long paint follows a
+// moment later.
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/GridRules.h"
@@ -108,15 +111,20 @@ public:
   // The view has moved since the grid picture was drawn and its new picture is not in yet.
   bool gridSettlePending() const { return m_settleTimer.isActive() || m_gridBuilding; }
 
-  // A whole paint of the base over at least `shapes` shapes shows the busy pointer; such a drawing,
-  // or one whose last paint that drew the base whole took at least `slowMs`, is zoomed from its
-  // picture first. The
-  // window's figures suit most machines; tests lower them.
-  void setLongPaint(size_t shapes, double slowMs)
+  // A whole paint of the base whose work is estimated at `longMs` or more (estimatedPaintMs)
+  // shows the busy pointer, as does one after a whole paint that took twice `slowMs`; such a
+  // drawing, or one whose last paint that drew the base whole took at least `slowMs`, is zoomed
+  // from its picture first. The window's figures suit most machines; tests lower them.
+  void setLongPaint(double longMs, double slowMs)
   {
-    m_longPaintShapes = shapes;
+    m_longPaintMs = longMs;
     m_slowPaintMs = slowMs;
   }
+  // The estimated time of a whole paint of the scene on this canvas, milliseconds (for tests).
+  double paintWorkAheadMs() const;
+  // A long paint was shown as coming (the busy pointer on, the window painted without the
+  // drawing) and follows shortly.
+  bool longPaintPending() const { return m_longPaintAnnounced; }
   // How many paints stretched the kept base picture to a zoomed view (for tests).
   int basePicturesZoomed() const { return m_basePicturesZoomed; }
 
@@ -201,9 +209,8 @@ private:
   bool m_baseRecordedWhole = false;
   int m_basePicturesMoved = 0;
   int m_basePicturesZoomed = 0;
-  // A whole paint of this many shapes holds the window past half a second on a common machine
-  // (some 4 to 10 microseconds a shape, more with handles or long strokes).
-  size_t m_longPaintShapes = 40000;
+  // A whole paint estimated this long holds the window long enough to be told.
+  double m_longPaintMs = kLongPaintMs;
   // A whole paint of the base this slow makes a wheel step lag: such a drawing is zoomed from its
   // picture and drawn anew at rest.
   double m_slowPaintMs = 200.0;
@@ -212,6 +219,18 @@ private:
   bool m_wholePaint = false; // the paint under way draws the base whole
   // Whether a whole paint of the base is likely to hold the window for long.
   bool longPaintAhead() const;
+  // The paint under way goes to the window itself (not to a grab or a picture): only such a paint
+  // may show the window before a long paint.
+  bool m_mayAnnounce = false;
+  // Whether the paint event under way paints the window itself (into its backing store), not a
+  // grab or a render of it.
+  bool paintsOnScreen();
+  // A long paint was put off by one paint that showed the busy pointer and the window without the
+  // drawing: the next paint draws it, under the same pointer.
+  bool m_longPaintAnnounced = false;
+  QTimer m_longPaintTimer;
+  // In place of the base: the kept picture when it stands for this view, else the background.
+  void announceLongPaint(CanvasPainter& canvas, bool keptShowsView);
   // The busy pointer from a long paint's start to its end (the overlays and the frame included).
   bool m_busyPointer = false;
   void showBusyPointer();

@@ -10,6 +10,7 @@
 #include "document/SettingsState.h"
 #include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
+#include "platform/ui/WorkProgressDialog.h"
 #include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/BackdropController.h"
@@ -43,9 +44,18 @@ class WindowDocumentHost final : public DocumentPrompts,
                                  public DrawingRegularizer {
 public:
   WindowDocumentHost(TfrmSkiv& window, DocumentController& part, CanvasController& canvas, ToolsController& tools)
-      : w(window), m_part(part), m_canvas(canvas), m_tools(tools), m_state(window.state())
+      : w(window), m_part(part), m_canvas(canvas), m_tools(tools), m_state(window.state()), m_progress(&window)
   {
   }
+
+  // An open's progress with its Cancel, as an import shows it.
+  bool goOn(size_t done, size_t total) override
+  {
+    const QString label = QString::fromStdString(m_state.settings.translate("openProjectProgress"));
+    const QString cancel = QString::fromStdString(m_state.settings.translate("commonCancel"));
+    return m_progress.goOn(label, cancel, done, total);
+  }
+  void endProgress() override { m_progress.end(); }
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
@@ -163,6 +173,7 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
   EditorState& m_state;
+  WorkProgressDialog m_progress;
 };
 
 // Tells the memo's commands when the box loses the focus or the mouse leaves it.

@@ -16,6 +16,7 @@
 #include "document/FileReplace.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
@@ -508,4 +509,86 @@ TEST(DocumentWindow, RecalcIntersectionsOnAPileShowsItsProgressAndACancelKeepsTh
   EXPECT_EQ(w->state().document.FIntersections[0]->FPoint, crossing);
   EXPECT_FALSE(w->state().paint.FShow_intersections);
   EXPECT_TRUE(w->findChildren<QProgressDialog*>("dlgProgress").isEmpty());
+}
+
+// Open of a pile of lines, every one crossing every other: the progress shows with a Cancel, as
+// an import's does; the Cancel leaves the document that was open as it was (its shapes, their
+// intersections, its name, its memo and its history).
+TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsItWas)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-open-pile");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  w->show();
+  TShapeList& doc = *w->state().document.PathList;
+  const auto addLine = [&doc](TPointF from, TPointF to) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(from, to);
+    doc.add(std::move(line), 0);
+  };
+  // The pile, saved: 2,000 lines through one point, 0.02 mm apart at their ends.
+  for (int i = 0; i < 2000; ++i) {
+    const float x = float(i) * 0.02f;
+    addLine({x, 0.0f}, {50.0f - x, 10.0f});
+  }
+  const std::string pile = (folder / "pile.skc").string();
+  answers.saveFiles.push_back(QString::fromStdString(pile));
+  w->documentPart().actSaveProjectAs->trigger();
+  ASSERT_TRUE(fs::exists(pile));
+  w->documentPart().actNewProject->trigger();
+  ASSERT_EQ(doc.count(), 0);
+
+  // The document that is open: two crossing lines, saved, with a memo, then a third line.
+  addLine({20, 0}, {30, 10});
+  addLine({20, 10}, {30, 0});
+  w->tools().TakeUndoSnapshot();
+  w->canvas().actRecalcIntersections->trigger();
+  const std::string belt = (folder / "belt.skc").string();
+  answers.saveFiles.push_back(QString::fromStdString(belt));
+  w->documentPart().actSaveProjectAs->trigger();
+  addLine({40, 0}, {50, 0});
+  w->tools().TakeUndoSnapshot();
+  doc.FMemo = "belt memo";
+  const std::vector<int32_t> ids = [&doc] {
+    std::vector<int32_t> out;
+    for (TSK_Path* s : doc) out.push_back(s->ID());
+    return out;
+  }();
+  const int records = w->state().document.FIntersections.Count();
+  ASSERT_EQ(records, 1);
+  const size_t undoSteps = w->state().undo.FUndoList.size();
+  const bool changed = doc.FIsChanged;
+
+  bool shown = false;
+  QString label;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QProgressDialog* dialog : w->findChildren<QProgressDialog*>("dlgProgress"))
+      if (dialog->isVisible() && !shown) {
+        shown = true;
+        label = dialog->labelText();
+        dialog->cancel();
+      }
+  });
+  poll.start(20);
+  answers.saveChanges.push_back(SaveChangesAnswer::No);
+  answers.openFiles.push_back(QString::fromStdString(pile));
+  w->documentPart().actLoadProject->trigger();
+  poll.stop();
+  ASSERT_TRUE(shown) << "the open showed its progress";
+  EXPECT_EQ(label.toStdString(), "Opening the project…");
+  EXPECT_TRUE(w->findChildren<QProgressDialog*>("dlgProgress").isEmpty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  const std::vector<int32_t> idsAfter = [&doc] {
+    std::vector<int32_t> out;
+    for (TSK_Path* s : doc) out.push_back(s->ID());
+    return out;
+  }();
+  EXPECT_EQ(idsAfter, ids);
+  EXPECT_EQ(w->state().document.FIntersections.Count(), records);
+  EXPECT_EQ(w->state().document.FFilename, belt);
+  EXPECT_EQ(doc.FMemo, "belt memo");
+  EXPECT_EQ(doc.FIsChanged, changed);
+  EXPECT_EQ(w->state().undo.FUndoList.size(), undoSteps);
+  EXPECT_TRUE(answers.problems.empty());
 }

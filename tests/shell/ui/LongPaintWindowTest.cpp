@@ -3,7 +3,10 @@
 // thousands:
 // - every whole paint of such a drawing holds the window under the busy pointer, whatever asked
 //   for it (an import, an Undo, a line drawn, a wheel zoom once the view rests), and the normal
-//   pointer is back after;
+//   pointer is back after; a drawing of few shapes with many points counts by its work, its first
+//   paint included;
+// - on the screen the window is painted first, without the drawing, under the busy pointer, and
+//   the long paint follows;
 // - a wheel zoom of a drawing slow to paint shows its kept picture stretched at once, and once the
 //   view rests the canvas shows exactly what a paint of everything shows.
 #include "canvas/CanvasScene.h"
@@ -18,6 +21,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/SvgDxfController.h"
+#include "platform/PathData.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/MainWindowFixture.h"
@@ -67,9 +71,12 @@ protected:
   {
     MainWindowFixture::SetUp();
     window->canvas().canvasScene().addOverlays(&m_pointer);
-    // A few hundred shapes stand for a large drawing: a whole paint of them shows the busy
-    // pointer, and none counts as slow until a case says so.
-    pbox().setLongPaint(200, 1e9);
+    // A few hundred shapes stand for a large drawing: a whole paint of more work than 200 short
+    // lines shows the busy pointer, and none counts as slow until a case says so.
+    addLines(200);
+    m_longMs = pbox().paintWorkAheadMs();
+    doc().clear();
+    pbox().setLongPaint(m_longMs, 1e9);
   }
   void TearDown() override
   {
@@ -126,6 +133,7 @@ protected:
   }
 
   PointerAtPaint m_pointer;
+  double m_longMs = 0.0;
 };
 
 } // namespace
@@ -198,7 +206,7 @@ TEST_F(LongPaintWindow, APaintOfASmallDrawingLeavesThePointerAlone)
 TEST_F(LongPaintWindow, AWheelZoomOfASlowDrawingStretchesItsPictureAndSettlesToAPaintOfEverything)
 {
   addLines(300);
-  pbox().setLongPaint(200, 0.0);
+  pbox().setLongPaint(m_longMs, 0.0);
   shownAnew();
   for (int delta : {120, 120, -120}) {
     SCOPED_TRACE(delta);
@@ -283,4 +291,63 @@ TEST_F(LongPaintWindow, TheGapsOfADrawingStayRingedAfterAPileIsImportedBesideIt)
       EXPECT_EQ(ringed(image), int(gaps.size()));
     }
   }
+}
+
+namespace {
+
+// `count` curves of 1,100 outline points each, side by side, 4 mm apart, from (5, 5).
+void addLongCurves(TShapeList& document, int layer, int count)
+{
+  for (int k = 0; k < count; ++k) {
+    const float y = 5.0f + 4.0f * float(k);
+    auto curve = test::makeBezier({5.0f, y}, {10.0f, y + 3.0f}, {50.0f, y + 3.0f}, {60.0f, y});
+    TPathData data;
+    data.MoveTo({5.0f, y});
+    for (int i = 0; i < 366; ++i) {
+      const float x = 5.0f + 55.0f * float(i + 1) / 366.0f;
+      data.CurveTo({x - 0.1f, y + 3.0f}, {x - 0.05f, y}, {x, y + float(i % 2)});
+    }
+    curve->SetData(std::move(data));
+    document.add(std::move(curve), layer);
+  }
+}
+
+} // namespace
+
+// A drawing of few shapes with many points: its first paint holds the window as a large one does,
+// and shows the busy pointer although its shapes are few.
+TEST_F(LongPaintWindow, TheFirstPaintOfFewCurvesOfManyPointsShowsTheBusyPointer)
+{
+  addLongCurves(doc(), window->state().layers.FActiveLayer, 20);
+  window->tools().TakeUndoSnapshot();
+  m_pointer.seen.clear();
+  window->canvas().RefreshCanvas(false);
+  shown();
+  EXPECT_EQ(m_pointer.seen, std::set<int>{kWait});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// On the screen a long paint is put off by one paint: the window is painted at once without the
+// drawing (whatever covered it goes) under the busy pointer, and the drawing follows under the
+// same pointer, which then goes back.
+TEST_F(LongPaintWindow, OnTheScreenTheWindowIsPaintedBeforeTheLongPaintUnderTheBusyPointer)
+{
+  addLongCurves(doc(), window->state().layers.FActiveLayer, 20);
+  window->tools().TakeUndoSnapshot();
+  const uint64_t drawn = pbox().basePicturesDrawn();
+  m_pointer.seen.clear();
+  window->canvas().RefreshCanvas(false);
+  QApplication::processEvents();
+  ASSERT_TRUE(pbox().longPaintPending()) << "the window was painted, the drawing put off";
+  EXPECT_EQ(pbox().basePicturesDrawn(), drawn) << "nothing of the drawing drawn yet";
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  for (int i = 0; i < 300 && pbox().longPaintPending(); ++i) {
+    QThread::msleep(10);
+    QApplication::processEvents();
+  }
+  EXPECT_FALSE(pbox().longPaintPending());
+  EXPECT_GT(pbox().basePicturesDrawn(), drawn) << "the drawing followed";
+  EXPECT_EQ(m_pointer.seen, std::set<int>{kWait});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
