@@ -9,7 +9,7 @@
 // file: counted by this program's allocator ("heap") and as the process's resident memory
 // ("rss", its high-water mark, which the system reports and resets).
 #include "BenchDrawing.h"
-#include "CountedHeap.h"
+#include "DocumentMemoryRows.h"
 #include "QuietDocumentPrompts.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
@@ -94,24 +94,6 @@ struct Editor {
   }
 };
 
-// The pattern drawing of `shapes` shapes written by the program; the file's size.
-uint64_t writePattern(const fs::path& file, int shapes)
-{
-  const PrickingIronGroupList groups = bench::patternIrons();
-  TShapeList doc;
-  doc.clearPrintPagesInfo();
-  bench::patternPieces(doc, groups[0]->sharedPrickingIron(), shapes / 10, 200);
-  writeDocumentFile(file, doc, {});
-  doc.clearAll();
-  return fs::file_size(file);
-}
-
-void report(benchmark::State& state, const char* name, uint64_t file, const bench::PeakMemory& peak)
-{
-  state.counters[std::string(name) + "_heap_x"] = peak.heap() / double(file);
-  state.counters[std::string(name) + "_rss_x"] = peak.rss() / double(file);
-}
-
 void BM_DocumentMemory(benchmark::State& state)
 {
   const int shapes = int(state.range(0));
@@ -119,20 +101,20 @@ void BM_DocumentMemory(benchmark::State& state)
   fs::remove_all(folder);
   fs::create_directories(folder / "settings");
   const fs::path file = folder / "large.skc";
-  const uint64_t fileBytes = writePattern(file, shapes);
+  const uint64_t fileBytes = bench::writePattern(file, shapes);
   for (auto _ : state) {
     bench::PeakMemory peak;
     {
       Editor editor(folder / "settings");
       peak.start();
       editor.commands->LoadProject(file.string());
-      report(state, "open", fileBytes, peak);
+      bench::reportMultiples(state, "open", fileBytes, peak);
       state.counters["opened_heap_x"] = peak.held() / double(fileBytes);
 
       peak.restartPeak();
       editor.edit();
       editor.autoSave();
-      report(state, "autosave", fileBytes, peak);
+      bench::reportMultiples(state, "autosave", fileBytes, peak);
     }
     // The same file as a crashed run's auto-save, reopened by the next start and auto-saved.
     fs::copy_file(file, folder / "settings" / "autosave_4242.tmp", fs::copy_options::overwrite_existing);
@@ -141,7 +123,7 @@ void BM_DocumentMemory(benchmark::State& state)
       peak.start();
       if (!editor.commands->RecoverAutoSave()) state.SkipWithError("nothing was recovered");
       editor.autoSave();
-      report(state, "recover", fileBytes, peak);
+      bench::reportMultiples(state, "recover", fileBytes, peak);
     }
   }
   state.counters["shapes"] = double(shapes);

@@ -11,7 +11,7 @@
 // multiples of the file: counted by the program's allocator ("heap") and as the process's
 // resident memory ("rss", its high-water mark).
 #include "BenchApplication.h"
-#include "CountedHeap.h"
+#include "DocumentMemoryRows.h"
 #include "canvas/ViewTransform.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -86,28 +86,11 @@ void autoSave(TfrmSkiv& w)
   settle();
 }
 
-uint64_t writePattern(const fs::path& file, int shapes)
-{
-  const PrickingIronGroupList groups = bench::patternIrons();
-  TShapeList doc;
-  doc.clearPrintPagesInfo();
-  bench::patternPieces(doc, groups[0]->sharedPrickingIron(), shapes / 10, 200);
-  writeDocumentFile(file, doc, {});
-  doc.clearAll();
-  return fs::file_size(file);
-}
-
-void report(benchmark::State& state, const char* name, uint64_t file, const bench::PeakMemory& peak)
-{
-  state.counters[std::string(name) + "_heap_x"] = peak.heap() / double(file);
-  state.counters[std::string(name) + "_rss_x"] = peak.rss() / double(file);
-}
-
 void BM_WindowDocumentMemory(benchmark::State& state)
 {
   const int shapes = int(state.range(0));
   const fs::path file = bench::benchHome() / "documents" / ("memory" + std::to_string(shapes) + ".skc");
-  const uint64_t fileBytes = writePattern(file, shapes);
+  const uint64_t fileBytes = bench::writePattern(file, shapes);
   TfrmSkiv& w = bench::benchWindow();
   // Only the ticks made here write: the window's own timer would start writes of its own.
   w.documentPart().TimerAutoSave->stop();
@@ -119,12 +102,12 @@ void BM_WindowDocumentMemory(benchmark::State& state)
     peak.start();
     w.loadProject(file.string());
     settle();
-    report(state, "open", fileBytes, peak);
+    bench::reportMultiples(state, "open", fileBytes, peak);
 
     peak.restartPeak();
     drawLine(w);
     autoSave(w);
-    report(state, "autosave", fileBytes, peak);
+    bench::reportMultiples(state, "autosave", fileBytes, peak);
 
     w.documents().DeleteAutoSaveFile();
     w.documents().NewProjectWithoutAsking();
@@ -134,7 +117,7 @@ void BM_WindowDocumentMemory(benchmark::State& state)
     if (!w.recoverAutoSave()) throw std::runtime_error("nothing was recovered");
     settle();
     autoSave(w);
-    report(state, "recover", fileBytes, peak);
+    bench::reportMultiples(state, "recover", fileBytes, peak);
     w.documents().DeleteAutoSaveFile();
   }
   w.documents().NewProjectWithoutAsking();
