@@ -854,18 +854,24 @@ void openSteps(benchmark::State& run, Window& w, const fs::path& file)
   w.settle();
 }
 
+// The drawing `svg` imported with "Yes" into the emptied window and saved as `file`, as a user
+// saves an import to open it again.
+void saveImported(Window& w, const fs::path& svg, const fs::path& file)
+{
+  w.document().clear();
+  w.settle();
+  w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(svg.string()), true));
+  w.window->svgDxf().actImportSVG->trigger();
+  w.settle();
+  writeDocumentFile(file, w.document(), {});
+}
+
 // Those copies saved once imported, opened again: within the time their import took.
 void BM_OpenSavedOverlappingCopies(benchmark::State& run)
 {
   Window& w = emptyWindow();
   const fs::path file = benchHome() / "documents" / "overlapping-imported.skc";
-  w.document().clear();
-  w.settle();
-  w.window->svgDxf().setPrompts(
-      std::make_unique<ImportAnswers>(QString::fromStdString(overlappingCopiesFile().string()), true));
-  w.window->svgDxf().actImportSVG->trigger();
-  w.settle();
-  writeDocumentFile(file, w.document(), {});
+  saveImported(w, overlappingCopiesFile(), file);
   openSteps(run, w, file);
 }
 BENCHMARK(BM_OpenSavedOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -1196,13 +1202,7 @@ void BM_OpenSavedBezierPile(benchmark::State& run)
 {
   Window& w = emptyWindow();
   const fs::path file = benchHome() / "documents" / "overlapping-beziers-imported.skc";
-  w.document().clear();
-  w.settle();
-  w.window->svgDxf().setPrompts(
-      std::make_unique<ImportAnswers>(QString::fromStdString(overlappingBeziersFile().string()), true));
-  w.window->svgDxf().actImportSVG->trigger();
-  w.settle();
-  writeDocumentFile(file, w.document(), {});
+  saveImported(w, overlappingBeziersFile(), file);
   w.document().clear();
   w.state().document.FIntersections.Clear();
   w.settle();

@@ -106,6 +106,14 @@ std::unique_ptr<TfrmSkiv> startWindow(const fs::path& settings, Answers& answers
   return w;
 }
 
+// A line from `from` to `to` added to the first layer of `doc`.
+void addLineTo(TShapeList& doc, TPointF from, TPointF to)
+{
+  auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+  line->drawLinePath(from, to);
+  doc.add(std::move(line), 0);
+}
+
 // Moves the window's document clock on, so the auto-save's quiet time passes at once.
 void advanceClock(TfrmSkiv& w, double seconds)
 {
@@ -474,11 +482,7 @@ TEST(DocumentWindow, RecalcIntersectionsOnAPileShowsItsProgressAndACancelKeepsTh
   auto w = startWindow(folder / "skivora", answers);
   w->show();
   TShapeList& doc = *w->state().document.PathList;
-  const auto addLine = [&doc](TPointF from, TPointF to) {
-    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
-    line->drawLinePath(from, to);
-    doc.add(std::move(line), 0);
-  };
+  const auto addLine = [&doc](TPointF from, TPointF to) { addLineTo(doc, from, to); };
   addLine({20, 0}, {30, 10});
   addLine({20, 10}, {30, 0});
   w->canvas().actRecalcIntersections->trigger();
@@ -521,11 +525,7 @@ TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsIt
   auto w = startWindow(folder / "skivora", answers);
   w->show();
   TShapeList& doc = *w->state().document.PathList;
-  const auto addLine = [&doc](TPointF from, TPointF to) {
-    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
-    line->drawLinePath(from, to);
-    doc.add(std::move(line), 0);
-  };
+  const auto addLine = [&doc](TPointF from, TPointF to) { addLineTo(doc, from, to); };
   // The pile, saved: 2,000 lines through one point, 0.02 mm apart at their ends.
   for (int i = 0; i < 2000; ++i) {
     const float x = float(i) * 0.02f;
