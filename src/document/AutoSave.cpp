@@ -3,6 +3,7 @@
 #include "document/FileReplace.h"
 #include "geometry/ShapeList.h"
 
+#include <cctype>
 #include <random>
 #include <stdexcept>
 
@@ -143,8 +144,24 @@ fs::path recoveryFileName(const fs::path& autoSaveFile)
   return result;
 }
 
-bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<bool(const fs::path&)>& load,
-                          const std::function<void(const std::string&)>& report)
+fs::path offeredAgainFileName(const fs::path& renamedFile)
+{
+  std::string name = renamedFile.filename().string();
+  replaceAll(name, "delete_anytime", "autosave");
+  std::string stem = name.ends_with(".tmp") ? name.substr(0, name.size() - 4) : name;
+  if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem += 'a';
+  fs::path result = renamedFile.parent_path() / (stem + ".tmp");
+  std::error_code ec;
+  while (fs::exists(fs::symlink_status(result, ec))) {
+    stem += 'a';
+    result = renamedFile.parent_path() / (stem + ".tmp");
+  }
+  return result;
+}
+
+bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<RecoveryRead(const fs::path&)>& load,
+                          const std::function<void(const fs::path&, const std::exception&)>& report,
+                          const std::function<void(const fs::path&)>& cancelled)
 {
   for (const fs::path& file : listRecoverableAutoSaveFiles(settingsFolder)) {
     std::error_code ec;
@@ -153,11 +170,19 @@ bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<bo
     try {
       renamed = recoveryFileName(file);
       fs::rename(file, renamed, ec); // a failed rename shows up when the new name is read
+      const RecoveryRead read = load(renamed);
+      if (read == RecoveryRead::Cancelled) {
+        // The work was not looked at: it waits for a later start, under a name that start offers.
+        const fs::path back = offeredAgainFileName(renamed);
+        fs::rename(renamed, back, ec);
+        if (cancelled) cancelled(ec ? renamed : back);
+        return false;
+      }
       // Work that could be read only in part stays on disk: it is all there is of the rest.
-      if (load(renamed)) fs::remove(renamed, ec);
+      if (read == RecoveryRead::Whole) fs::remove(renamed, ec);
       return true;
-    } catch (const std::exception&) {
-      if (report) report(std::string(kAutoSaveErrorText) + "\r" + renamed.string());
+    } catch (const std::exception& e) {
+      if (report) report(renamed, e);
     }
   }
   return false;

@@ -10,6 +10,7 @@
 // auto-save file is not there, without the lock, and auto-saves as before.
 #include "platform/FileLock.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -72,13 +73,28 @@ void sweepAutoSaveLeftovers(const std::filesystem::path& settingsFolder);
 // file name, and while a file of that name exists every ".tmp" becomes "a.tmp".
 std::filesystem::path recoveryFileName(const std::filesystem::path& autoSaveFile);
 
+// How the reading of an auto-save file being reopened ended.
+enum class RecoveryRead {
+  Whole,     // read to its end: the file goes
+  InPart,    // some of it could not be read: the file stays on disk under its new name
+  Cancelled, // the user stopped it: the document is as it was, and the file is offered again
+};
+
+// The name a file whose reopening was cancelled goes back to, so that later starts offer it again:
+// "delete_anytime" becomes "autosave" again, and an "a" goes before ".tmp" when the name ends in
+// a digit (no window claims a run number with a letter in it, so none ever writes over the file)
+// or is taken, as often as it takes.
+std::filesystem::path offeredAgainFileName(const std::filesystem::path& renamedFile);
+
 // Reopens the first recoverable auto-save file: renames it (recoveryFileName), hands the new name
-// to `load` and deletes the file once loaded whole (`load` returns true); a file that `load` could
-// only partly read stays on disk under its new name. When renaming or loading throws, `report`
-// gets "Autosave data error: " + CR + the new name, the file stays on disk and the next one is
-// tried. True when a file was loaded.
+// to `load` and deletes the file once loaded whole; a file that `load` could only partly read
+// stays on disk under its new name. A reading the user cancelled stops the recovery: the file goes
+// back to a name later starts offer (offeredAgainFileName), `cancelled` gets where it is now, and
+// no further file is tried. When renaming or loading throws, `report` gets the new name and the
+// error, the file stays on disk and the next one is tried. True when a file was loaded.
 bool recoverAutoSaveFiles(const std::filesystem::path& settingsFolder,
-                          const std::function<bool(const std::filesystem::path&)>& load,
-                          const std::function<void(const std::string&)>& report);
+                          const std::function<RecoveryRead(const std::filesystem::path&)>& load,
+                          const std::function<void(const std::filesystem::path&, const std::exception&)>& report,
+                          const std::function<void(const std::filesystem::path&)>& cancelled = {});
 
 } // namespace skivora

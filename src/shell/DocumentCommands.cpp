@@ -123,6 +123,8 @@ void DocumentCommands::writeProject()
   // Written piece by piece, and refused as soon as it grows past what could be opened again: the
   // file stays as it was.
   replaceDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.backdropObjects(), m_maxDocumentBytes);
+  // The user has looked at the drawing and saved it: the auto-save may write the own file again.
+  m_rescuedDrawing = false;
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
   MarkModified(false);
   if (m_features.view) m_features.view->showStatus("Saved " + fileNameOf(m_state.document.FFilename));
@@ -227,10 +229,10 @@ bool DocumentCommands::LoadProject(const std::string& path)
 
 bool DocumentCommands::loadProjectFile(const std::string& path, const std::function<void()>& beforeReplacing)
 {
+  m_openCancelled = false;
   waitForAutoSave();
   // What a writer of this file left when it was killed goes, unless a window is writing it now.
   removeDeadDocumentTemporaries(path);
-  m_openCancelled = false;
   DocumentBusyCursor busy(m_features.view);
   // The progress, if it showed, goes with the open however the open ends.
   struct ProgressEnding {
@@ -266,6 +268,7 @@ void DocumentCommands::emptyForOpen()
   // The document stops being the previous file's before anything of this one goes in: whatever
   // fails from here on, a later Save must not put what was read of this file over the previous one.
   m_state.document.FFilename.clear();
+  m_rescuedDrawing = false; // the rescued drawing leaves with it
   if (m_features.view) m_features.view->updateCaption("");
   if (m_features.view) m_features.view->setMemoText("");
   ClearDrawing();
@@ -451,21 +454,39 @@ bool DocumentCommands::readProjectInto(const std::string& path, StagedDocument& 
 
 bool DocumentCommands::AskSaveProject()
 {
+  const ReplaceAnswer answer = askBeforeReplacing();
+  if (answer == ReplaceAnswer::Discard) DeleteAutoSaveFile();
+  return answer != ReplaceAnswer::Stop;
+}
+
+DocumentCommands::ReplaceAnswer DocumentCommands::askBeforeReplacing()
+{
   const AutoSaveHold hold(m_state.document);
-  return skivora::AskSaveProject(
+  bool saved = false;
+  const bool mayGo = skivora::AskSaveProject(
       m_state.document.PathList && m_state.document.PathList->FIsChanged,
       [this] {
         return m_prompts.askSaveChanges(
             text("SaveProject?", "Do you want to save the changes to the current project?"));
       },
-      [this] { return SaveProject(); }, [this] { DeleteAutoSaveFile(); });
+      [this, &saved] { return saved = SaveProject(); }, {});
+  if (!mayGo) return ReplaceAnswer::Stop;
+  if (!saved)
+    return m_state.document.PathList && m_state.document.PathList->FIsChanged ? ReplaceAnswer::Discard
+                                                                              : ReplaceAnswer::Go;
+  // Saved: the file holds the work, as after Save.
+  DeleteAutoSaveFile();
+  return ReplaceAnswer::Go;
 }
 
 void DocumentCommands::actLoadProjectExecute()
 {
   const AutoSaveHold hold(m_state.document);
   if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
-  if (!AskSaveProject()) return;
+  const ReplaceAnswer answer = askBeforeReplacing();
+  if (answer == ReplaceAnswer::Stop) return;
+  // Until another document takes its place, the changed one stays on screen with its auto-save
+  // file: a closed dialog or a cancelled reading keeps both.
   const std::optional<std::string> path = m_prompts.chooseFileToOpen();
   if (!path) return;
   EndTextEditing(false);
@@ -481,6 +502,8 @@ void DocumentCommands::actLoadProjectExecute()
   } catch (const std::exception& e) {
     m_prompts.showError(e.what());
   }
+  // Read or failed, the file emptied the document: the changes the user chose to drop are gone.
+  if (answer == ReplaceAnswer::Discard && !m_openCancelled) DeleteAutoSaveFile();
   if (m_features.view) m_features.view->setMemoExpanded(!m_state.document.PathList->FMemo.empty());
 }
 
@@ -880,8 +903,10 @@ void DocumentCommands::actNewProjectExecute()
 {
   const AutoSaveHold hold(m_state.document);
   if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
-  if (!AskSaveProject()) return;
+  const ReplaceAnswer answer = askBeforeReplacing();
+  if (answer == ReplaceAnswer::Stop) return;
   replaceWithNewProject();
+  if (answer == ReplaceAnswer::Discard) DeleteAutoSaveFile();
 }
 
 void DocumentCommands::NewProjectWithoutAsking()
@@ -905,6 +930,7 @@ void DocumentCommands::replaceWithNewProject()
   m_state.snap.FIsRotationCenterSpecified = false;
   m_state.snap.FIsSnapPointManuallySet = false;
   m_state.document.FFilename.clear();
+  m_rescuedDrawing = false;
   if (m_features.palette) m_features.palette->resetPalettes();
   if (m_features.view) m_features.view->updateCaption("");
   m_state.layers.FActiveLayer = 0;
@@ -943,7 +969,12 @@ void DocumentCommands::actOpenDemoProjectExecute()
   const AutoSaveHold hold(m_state.document);
   const fs::path path = demoProjectPath();
   if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
-  if (!AskSaveProject()) return;
+  const ReplaceAnswer answer = askBeforeReplacing();
+  if (answer == ReplaceAnswer::Stop) return;
+  // The changed document keeps its auto-save file until the demo has taken its place.
+  const auto replaced = [this, answer] {
+    if (answer == ReplaceAnswer::Discard) DeleteAutoSaveFile();
+  };
   EndTextEditing(false);
   std::error_code ec;
   if (!fs::exists(path, ec) && m_features.demo) m_features.demo->extractDemoProject();
@@ -956,9 +987,11 @@ void DocumentCommands::actOpenDemoProjectExecute()
   try {
     if (!LoadProject(path.string())) return; // cancelled
   } catch (const std::exception& e) {
+    replaced(); // the document was emptied
     m_prompts.showError(e.what());
     return;
   }
+  replaced();
   if (m_features.regularizer) m_features.regularizer->regularizeDrawing();
   m_state.paint.FShow_intersections = false;
   MarkModified(false);
@@ -986,6 +1019,7 @@ void DocumentCommands::DeleteAutoSaveFile()
   waitForAutoSave(); // else it could write the file again once it is gone
   std::error_code ec;
   fs::remove(GetAutoSaveFileName(), ec);
+  m_wroteBeside = false;
 }
 
 void DocumentCommands::TimerAutoSaveTimer()
@@ -1004,8 +1038,24 @@ void DocumentCommands::TimerAutoSaveTimer()
   // user's own file unconfirmed.
   if (m_state.stitch.FThreadDialogOpen) return;
   try {
-    const bool ownFile = m_state.settings.FOptions.UseAutoSave && !m_state.document.FFilename.empty();
-    startAutoSaveWrite(ownFile ? fs::path(m_state.document.FFilename) : GetAutoSaveFileName());
+    // A drawing rescued after a failed command goes beside the user's file until saved by hand.
+    const bool ownFile =
+        m_state.settings.FOptions.UseAutoSave && !m_state.document.FFilename.empty() && !m_rescuedDrawing;
+    if (ownFile) {
+      // Where the work goes when its own file cannot be written: this run's file, which a later
+      // start offers. Without a run number there is none, and the own file's failure is told.
+      AutoSaveBeside beside;
+      try {
+        beside.file = GetAutoSaveFileName();
+      } catch (const std::exception&) {
+      }
+      // The own file is tried at every tick until it takes the work; the copy beside it is
+      // written again only when the document changed since.
+      beside.current = m_wroteBeside && m_state.document.PathList->FLastChangeTime < m_besideSavedTime;
+      startAutoSaveWrite(m_state.document.FFilename, beside);
+    } else {
+      startAutoSaveWrite(GetAutoSaveFileName(), {});
+    }
     // A write already done (a small document, a run that works at once) is told now.
     if (m_autoSaveWrite.wait_for(std::chrono::seconds(0)) == std::future_status::ready) endAutoSaveWrite();
   } catch (const std::exception& e) {
@@ -1015,7 +1065,7 @@ void DocumentCommands::TimerAutoSaveTimer()
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
 }
 
-void DocumentCommands::startAutoSaveWrite(const fs::path& file)
+void DocumentCommands::startAutoSaveWrite(const fs::path& file, const AutoSaveBeside& beside)
 {
   TShapeList& doc = *m_state.document.PathList;
   if (m_features.view) {
@@ -1032,15 +1082,27 @@ void DocumentCommands::startAutoSaveWrite(const fs::path& file)
   tables->PrintOffset() = doc.PrintOffset();
   tables->PrintTarget() = doc.PrintTarget();
   tables->PrintScalePos() = doc.PrintScalePos();
+  auto outcome = std::make_shared<AutoSaveOutcome>();
   m_autoSaveWrite = m_runInBackground(
       [tables, records = StoredCopiesOfDocument(m_state), irons = FrozenIronForms(m_state.stitch.FPrickingIronGroups),
-       backdrops = m_state.backdrops.backdropObjects(), file, maxBytes = m_maxDocumentBytes] {
+       backdrops = m_state.backdrops.backdropObjects(), file, beside, maxBytes = m_maxDocumentBytes, outcome] {
         std::vector<std::shared_ptr<const TSK_Path>> shapes;
         shapes.reserve(records.size());
         for (size_t i = 0; i < records.size(); ++i) shapes.push_back(records[i]);
-        replaceDocumentFile(file, *tables, shapes, backdrops, irons, maxBytes);
+        try {
+          replaceDocumentFile(file, *tables, shapes, backdrops, irons, maxBytes);
+          return;
+        } catch (const DocumentTooLargeError&) {
+          throw; // as large beside it: nothing is written anywhere
+        } catch (const std::exception&) {
+          if (beside.file.empty()) throw;
+          outcome->fileFailure = std::current_exception();
+        }
+        if (!beside.current) replaceDocumentFile(beside.file, *tables, shapes, backdrops, irons, maxBytes);
       });
+  m_autoSaveOutcome = outcome;
   m_autoSaveName = fileNameOf(file.string());
+  m_autoSaveBesideName = fileNameOf(beside.file.string());
   m_autoSaveTime = now();
   if (m_features.view) m_features.view->restartAutoSaveTimer();
 }
@@ -1049,12 +1111,37 @@ void DocumentCommands::endAutoSaveWrite()
 {
   if (!m_autoSaveWrite.valid()) return;
   TShapeList* doc = m_state.document.PathList.get();
+  const std::shared_ptr<AutoSaveOutcome> outcome = std::move(m_autoSaveOutcome);
+  const std::exception_ptr fileFailure = outcome ? outcome->fileFailure : nullptr;
+  // Why the document's own file was not written, whatever became of the copy beside it.
+  const auto tellFileFailure = [this, &fileFailure](const std::string& after) {
+    try {
+      std::rethrow_exception(fileFailure);
+    } catch (const std::exception& e) {
+      tellAutoSaveFailure(e, after);
+    }
+  };
   try {
     m_autoSaveWrite.get();
+    if (fileFailure) {
+      // The work is safe beside the file, which later starts offer; the own file is still due
+      // and tried again at the next tick.
+      m_besideSavedTime = m_autoSaveTime;
+      m_wroteBeside = true;
+      tellFileFailure("Saved " + m_autoSaveBesideName);
+      return;
+    }
     // The file holds the document as it was at the tick: a change made while it was written is
     // due for the next one.
     if (doc) doc->FLastSavedTime = m_autoSaveTime;
     if (m_features.view) m_features.view->showStatus("Saved " + m_autoSaveName);
+    // The own file has taken the newest work: the older copy beside it would only be offered in
+    // its place by a later start.
+    if (m_wroteBeside && !m_autoSaveBesideName.empty()) {
+      m_wroteBeside = false;
+      std::error_code ec;
+      fs::remove(GetAutoSaveFileName(), ec);
+    }
   } catch (const DocumentTooLargeError& e) {
     // The older auto-save stays. The same document stays too large: it is not written again
     // until it changes.
@@ -1062,7 +1149,10 @@ void DocumentCommands::endAutoSaveWrite()
     tellAutoSaveFailure(e);
   } catch (const std::exception& e) {
     // Nothing was saved: the next tick tries again.
-    tellAutoSaveFailure(e);
+    if (fileFailure)
+      tellFileFailure("");
+    else
+      tellAutoSaveFailure(e);
   }
 }
 
@@ -1071,18 +1161,22 @@ void DocumentCommands::waitForAutoSave()
   endAutoSaveWrite();
 }
 
-void DocumentCommands::tellAutoSaveFailure(const std::exception& e)
+void DocumentCommands::tellAutoSaveFailure(const std::exception& e, const std::string& after)
 {
   // Shown where it does not interrupt the work; the next tick tries again.
   if (m_features.view)
     m_features.view->showStatus(
         m_state.settings.translateOr("autoSaveFailed", "Auto-save failed:") + " " +
-        toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
+        toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }) +
+        (after.empty() ? std::string() : " (" + after + ")"));
 }
 
 fs::path DocumentCommands::SaveRescueCopy()
 {
   waitForAutoSave();
+  // Neither what was saved nor what the user meant: it never goes over the user's file, also when
+  // this copy cannot be written.
+  m_rescuedDrawing = true;
   TShapeList& doc = *m_state.document.PathList;
   if (m_features.view) doc.FMemo = m_features.view->memoText();
   const fs::path file = GetAutoSaveFileName();
@@ -1099,15 +1193,32 @@ bool DocumentCommands::RecoverAutoSave()
     GetAutoSaveFileName(); // this run's number first, so its own file is never taken for a left-over
   } catch (const std::exception&) {
   }
+  bool failed = false;
   const bool recovered = recoverAutoSaveFiles(
       m_state.settings.FAppDataPath,
       [this](const fs::path& file) {
         const bool whole = loadProjectFile(file.string());
+        if (m_openCancelled) return RecoveryRead::Cancelled;
         if (m_features.view) m_features.view->setMemoExpanded(!m_state.document.PathList->FMemo.empty());
-        return whole;
+        return whole ? RecoveryRead::Whole : RecoveryRead::InPart;
       },
-      [this](const std::string& message) { m_prompts.showError(message); });
-  if (!recovered) return false;
+      [this, &failed](const fs::path& file, const std::exception& e) {
+        failed = true;
+        // Why, too: a file past what this machine reads is still the user's work, kept on disk.
+        m_prompts.showError(std::string(kAutoSaveErrorText) + "\r" + file.string() + "\n" +
+                            toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
+      },
+      [this](const fs::path& keptAs) {
+        m_prompts.showError(formatPhrase(m_state.settings.translate("autoSaveRecoveryCancelled"),
+                                         kAutoSaveRecoveryCancelledText, {keptAs.string()}));
+      });
+  if (!recovered) {
+    // A reading that failed left the emptied document with a first step of its own; the start
+    // takes the empty document's first step itself, and a second one would let Undo "change" the
+    // empty drawing into an empty drawing that is then auto-saved over nothing.
+    if (failed) clearUndoHistory();
+    return false;
+  }
   m_state.document.FFilename.clear();
   if (m_features.view) m_features.view->updateCaption("");
   MarkModified(true);

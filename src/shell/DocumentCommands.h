@@ -12,6 +12,7 @@
 #include "shell/Lifecycle.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -35,6 +36,8 @@ inline constexpr const char* kDemoFolderName = "demo";
 inline constexpr const char* kDemoFileEnglish = "demo_2.0.8_en.skc";
 inline constexpr const char* kDemoFileJapanese = "demo_2.0.8_ja.skc";
 inline constexpr const char* kDemoNotFoundText = "Demo project file not found.";
+inline constexpr const char* kAutoSaveRecoveryCancelledText =
+    "The auto-saved work was not reopened. It is kept in %s and offered again at the next start.";
 
 // Where the save dialog starts: in the current file's folder with its name without extension;
 // for an untitled document in the documents folder, made when missing (else the nearest folder
@@ -116,7 +119,8 @@ public:
   // prompts' progress: a Cancel there leaves the document as it was, and false is returned then
   // only.
   bool LoadProject(const std::string& path);
-  // True when the caller may drop the document: unchanged, saved, or the user chose No.
+  // True when the caller may drop the document: unchanged, saved, or the user chose No; this
+  // run's auto-save file goes then (the caller drops the document at once, as closing does).
   bool AskSaveProject();
   void MarkModified(bool changed);
   void actLoadProjectExecute();
@@ -150,7 +154,9 @@ public:
   // undo steps' copies of the shapes (new copies of those changed since the newest step), the
   // tables and the irons as they stand. The document counts as saved at the tick once the write
   // succeeded; after a failure the next tick tries again. Nothing is written while a command
-  // holds the auto-save off (AutoSaveHold) or an undo step is open.
+  // holds the auto-save off (AutoSaveHold) or an undo step is open. When the document's own file
+  // cannot be written, the work goes to this run's auto-save file instead (which a later start
+  // offers), and the status line tells why the own file was not written.
   void TimerAutoSaveTimer();
   // How work goes to another thread: at once on a thread of its own; a test may hold it back.
   using BackgroundRun = std::function<std::future<void>(std::function<void()>)>;
@@ -165,8 +171,9 @@ public:
   // Writes the document to this run's auto-save file whatever the settings say, and marks it
   // changed: after a command failed halfway the drawing may be neither what was saved nor what
   // the user meant, so it goes beside the user's file rather than over it; closing asks whether
-  // to save, and a later start reopens the copy if this run does not end well. Returns the file.
-  // Throws on failure.
+  // to save, and a later start reopens the copy if this run does not end well. Until the user
+  // saves by hand (or another document takes its place), the auto-save too writes this run's
+  // file only, never the document's own. Returns the file. Throws on failure.
   std::filesystem::path SaveRescueCopy();
 
   // --- Shape clipboard file ---
@@ -177,6 +184,13 @@ public:
   void PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes);
 
 private:
+  // The question about unsaved changes for a command that replaces the document and may still
+  // stop after it (a file dialog closed, a reading cancelled): Stop when the document stays;
+  // Go when it may go (unchanged, or saved: a save deletes this run's auto-save file); Discard
+  // when the user chose No, and the auto-save file stays until the document is really replaced:
+  // the command deletes it then.
+  enum class ReplaceAnswer { Stop, Go, Discard };
+  ReplaceAnswer askBeforeReplacing();
   // LoadProject's work; true when every shape of the file was read (also for a file that is not
   // a document: false then), false when cancelled. beforeReplacing runs once the file was read,
   // before the document is emptied.
@@ -193,11 +207,17 @@ private:
   void writeProject();
   // writeProject with the wait cursor; what went wrong, as the user is told it, or nullopt.
   std::optional<std::string> tryWriteProject();
-  // Starts writing the document as it stands to `file` on another thread.
-  void startAutoSaveWrite(const std::filesystem::path& file);
+  // Where an auto-save of the document's own file goes when that file cannot be written.
+  struct AutoSaveBeside {
+    std::filesystem::path file; // none when empty: the failure is all there is
+    bool current = false;       // it holds this state of the document already
+  };
+  // Starts writing the document as it stands to `file` on another thread, or beside it.
+  void startAutoSaveWrite(const std::filesystem::path& file, const AutoSaveBeside& beside);
   // The end of an auto-save written on another thread, told on the status line.
   void endAutoSaveWrite();
-  void tellAutoSaveFailure(const std::exception& e);
+  // "Auto-save failed: " and why, then `after` in brackets when not empty.
+  void tellAutoSaveFailure(const std::exception& e, const std::string& after = {});
   std::string text(const char* key, const char* english) const;
   // New's work once the old document may go.
   void replaceWithNewProject();
@@ -216,9 +236,21 @@ private:
   std::function<double()> m_now;
   std::unique_ptr<AutoSaveSlot> m_autoSaveSlot;
   BackgroundRun m_runInBackground;
+  // What became of an auto-save's first choice of file, filled on the writing thread.
+  struct AutoSaveOutcome {
+    std::exception_ptr fileFailure; // set when it went beside the file instead
+  };
   std::future<void> m_autoSaveWrite; // the auto-save being written, if any
-  std::string m_autoSaveName;        // its file's name, for the status line
-  double m_autoSaveTime = 0.0;       // the time of its tick: what it holds
+  std::shared_ptr<AutoSaveOutcome> m_autoSaveOutcome;
+  std::string m_autoSaveName;       // its file's name, for the status line
+  std::string m_autoSaveBesideName; // the name of the file beside it, if any
+  double m_autoSaveTime = 0.0;      // the time of its tick: what it holds
+  // This run's auto-save file holds work the own file could not take (as of m_besideSavedTime),
+  // newer than what the own file holds.
+  bool m_wroteBeside = false;
+  double m_besideSavedTime = 0.0;
+  // A failed command left the drawing half-done and rescued beside the user's file (SaveRescueCopy).
+  bool m_rescuedDrawing = false;
   uint64_t m_maxDocumentBytes = maxDocumentFileBytes();
 };
 

@@ -130,9 +130,9 @@ TEST(AutoSave, ReopensTheFirstFileDeletesItAndLeavesTheOthers)
     std::string text;
     if (!std::getline(in, text)) throw std::runtime_error("cannot read");
     loaded.push_back(p.filename().string() + ":" + text);
-    return true;
+    return RecoveryRead::Whole;
   };
-  auto report = [&](const std::string& m) { reports.push_back(m); };
+  auto report = [&](const fs::path& p, const std::exception& e) { reports.push_back(p.string() + e.what()); };
   EXPECT_TRUE(recoverAutoSaveFiles(folder, load, report));
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_TRUE(loaded[0] == "delete_anytime_1.tmp:one" || loaded[0] == "delete_anytime_2.tmp:two") << loaded[0];
@@ -153,9 +153,9 @@ TEST(AutoSave, TakenRecoveryNameGetsAnA)
       folder,
       [&](const fs::path& p) {
         loaded.push_back(p.filename().string());
-        return true;
+        return RecoveryRead::Whole;
       },
-      [](const std::string&) {});
+      [](const fs::path&, const std::exception&) {});
   EXPECT_EQ(loaded, (std::vector<std::string>{"delete_anytime_7a.tmp"}));
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_7.tmp"}));
 }
@@ -168,24 +168,24 @@ TEST(AutoSave, UnreadableFileIsReportedKeptUnderItsNewNameAndTheNextOneTried)
   int loads = 0;
   const bool recovered = recoverAutoSaveFiles(
       folder,
-      [&](const fs::path&) -> bool {
+      [&](const fs::path&) -> RecoveryRead {
         ++loads;
         throw std::runtime_error("broken");
       },
-      [&](const std::string& m) { reports.push_back(m); });
+      [&](const fs::path& p, const std::exception& e) { reports.push_back(p.string() + ": " + e.what()); });
   EXPECT_FALSE(recovered);
   EXPECT_EQ(loads, 1);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], "Autosave data error: \r" + (folder / "delete_anytime_3.tmp").string());
+  EXPECT_EQ(reports[0], (folder / "delete_anytime_3.tmp").string() + ": broken");
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_3.tmp"}));
   // Not tried again at later starts.
   EXPECT_FALSE(recoverAutoSaveFiles(
       folder,
       [&](const fs::path&) {
         ++loads;
-        return true;
+        return RecoveryRead::Whole;
       },
-      [](const std::string&) {}));
+      [](const fs::path&, const std::exception&) {}));
   EXPECT_EQ(loads, 1);
 }
 
@@ -196,9 +196,53 @@ TEST(AutoSave, FileReadOnlyInPartIsKeptUnderItsNewName)
   touch(GetAutoSaveFileName(folder, "4"), "partly readable");
   std::vector<std::string> reports;
   EXPECT_TRUE(recoverAutoSaveFiles(
-      folder, [](const fs::path&) { return false; }, [&](const std::string& m) { reports.push_back(m); }));
+      folder, [](const fs::path&) { return RecoveryRead::InPart; },
+      [&](const fs::path& p, const std::exception&) { reports.push_back(p.string()); }));
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_4.tmp"}));
   EXPECT_TRUE(reports.empty());
+}
+
+// Regression: a reading the user cancelled counted as one read in part, so the file stayed under
+// its "delete_anytime" name that no start offers again. It goes back to a name the next start
+// offers, one no window claims as its own run's, and no further file is tried.
+TEST(AutoSave, CancelledReadingPutsTheFileBackForTheNextStart)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-cancelled");
+  touch(GetAutoSaveFileName(folder, "4"), "the work");
+  std::vector<fs::path> kept;
+  int loads = 0;
+  const auto cancel = [&](const fs::path&) {
+    ++loads;
+    return RecoveryRead::Cancelled;
+  };
+  const auto keep = [&](const fs::path& p) { kept.push_back(p); };
+  EXPECT_FALSE(recoverAutoSaveFiles(folder, cancel, {}, keep));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(kept, (std::vector<fs::path>{folder / "autosave_4a.tmp"}));
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"autosave_4a.tmp"}));
+  EXPECT_EQ(listRecoverableAutoSaveFiles(folder), (std::vector<fs::path>{folder / "autosave_4a.tmp"}));
+
+  // Cancelled again: the same name; then the next start reads it whole and it goes.
+  EXPECT_FALSE(recoverAutoSaveFiles(folder, cancel, {}, keep));
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"autosave_4a.tmp"}));
+  std::string read;
+  EXPECT_TRUE(recoverAutoSaveFiles(folder,
+                                   [&](const fs::path& p) {
+                                     std::ifstream(p) >> read;
+                                     return RecoveryRead::Whole;
+                                   },
+                                   {}));
+  EXPECT_EQ(read, "the");
+  EXPECT_TRUE(namesIn(folder).empty());
+}
+
+TEST(AutoSave, OfferedAgainNameIsNoRunsAndFree)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-offered-names");
+  EXPECT_EQ(offeredAgainFileName(folder / "delete_anytime_7.tmp"), folder / "autosave_7a.tmp");
+  EXPECT_EQ(offeredAgainFileName(folder / "delete_anytime_7a.tmp"), folder / "autosave_7a.tmp");
+  touch(folder / "autosave_7a.tmp");
+  EXPECT_EQ(offeredAgainFileName(folder / "delete_anytime_7.tmp"), folder / "autosave_7aa.tmp");
 }
 
 TEST(AutoSave, LockLeftByADeadWindowGoesWhenItsFileIsListed)

@@ -93,6 +93,9 @@ public:
   // Runs while each question, message or file dialog is shown, as the window's event loop runs
   // the timers then.
   std::function<void()> whileShown;
+  // The progress of a long reading; false cancels it. Without it the reading goes on.
+  std::function<bool()> goOnAnswer;
+  int progressAsked = 0;
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
@@ -182,6 +185,11 @@ public:
     return choice;
   }
   bool pictureDecodes(const TBackdrop&) override { return picturesDecode; }
+  bool goOn(size_t, size_t) override
+  {
+    ++progressAsked;
+    return !goOnAnswer || goOnAnswer();
+  }
   void extractDemoProject() override
   {
     ++demoExtractions;
@@ -1315,7 +1323,10 @@ TEST(AutoSaveRecovery, UnreadableFileIsReportedAndKept)
   Window w(settings);
   EXPECT_FALSE(w.commands.RecoverAutoSave());
   ASSERT_EQ(w.host.errors.size(), 1u);
-  EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + (settings / "delete_anytime_5.tmp").string());
+  // The file's name, then why it could not be read.
+  const std::string named = "Autosave data error: \r" + (settings / "delete_anytime_5.tmp").string() + "\n";
+  EXPECT_EQ(w.host.errors[0].rfind(named, 0), 0u) << w.host.errors[0];
+  EXPECT_GT(w.host.errors[0].size(), named.size()) << "says why";
   EXPECT_TRUE(fs::exists(settings / "delete_anytime_5.tmp"));
 }
 
@@ -1842,7 +1853,9 @@ TEST(DocumentCommands, OpenAndRecoveryReadAFileWithinTheLimitAndRefuseOnePastIt)
       EXPECT_TRUE(w.doc().FIsChanged);
     } else {
       ASSERT_EQ(w.host.errors.size(), 1u);
-      EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + (settings / "delete_anytime_9.tmp").string());
+      const std::string kept = (settings / "delete_anytime_9.tmp").string();
+      EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + kept + "\nCannot read " + kept +
+                                      ": the file is larger than " + std::to_string(c.limit) + " bytes");
     }
   }
 }
@@ -2025,4 +2038,288 @@ TEST(AutoSaveTick, NothingIsWrittenWhileACommandAsksOrTells)
     w.run(1);
     EXPECT_TRUE(fs::exists(own)) << "written at the first tick after";
   }
+}
+
+// ---- the work of a crash, kept whatever the user does --------------------------------------------
+
+// Regression: a Cancel in the progress of a recovery counted as a reading in part: the file
+// stayed under a name no start offers, the empty document was marked changed and auto-saved, and
+// after the next crash that empty file was what the start reopened. Now the work waits for the
+// next start under a name it offers, the user is told so, and the empty document is not changed.
+TEST(AutoSaveRecovery, ACancelledRecoveryKeepsTheWorkOfferedAndAutoSavesNoEmptyDocument)
+{
+  const auto folder = skivora::test::makeScratchFolder("recover-cancelled");
+  const fs::path settings = folder / "s";
+  {
+    Window crashed(settings, "17");
+    crashed.drawLine({0, 0}, {10, 0});
+    crashed.drawLine({10, 0}, {10, 10});
+    crashed.run(4);
+    ASSERT_TRUE(fs::exists(settings / "autosave_17.tmp"));
+  }
+
+  fs::path runFile;
+  {
+    // The start as the window runs it: the recovery, else the empty document's first step.
+    Window cancelled(settings, "17");
+    cancelled.host.goOnAnswer = [] { return false; };
+    const bool recovered = cancelled.commands.RecoverAutoSave();
+    if (!recovered) {
+      cancelled.host.takeUndoSnapshot();
+      cancelled.commands.MarkModified(false);
+    }
+    EXPECT_FALSE(recovered);
+    EXPECT_GT(cancelled.host.progressAsked, 0);
+    EXPECT_EQ(cancelled.doc().count(), 0);
+    EXPECT_FALSE(cancelled.doc().FIsChanged);
+    ASSERT_EQ(cancelled.host.errors.size(), 1u);
+    EXPECT_EQ(cancelled.host.errors[0], "The auto-saved work was not reopened. It is kept in " +
+                                            (settings / "autosave_17a.tmp").string() +
+                                            " and offered again at the next start.");
+    cancelled.run(10);
+    runFile = cancelled.commands.GetAutoSaveFileName();
+    EXPECT_FALSE(fs::exists(runFile)) << "no empty document is auto-saved";
+    // The run ends as a killed process does.
+  }
+  EXPECT_FALSE(fs::exists(runFile));
+
+  Window next(settings, "17");
+  EXPECT_TRUE(next.commands.RecoverAutoSave());
+  EXPECT_EQ(next.doc().count(), 2) << "the crashed run's work, reopened";
+  EXPECT_TRUE(next.doc().FIsChanged);
+  EXPECT_TRUE(next.host.errors.empty());
+  EXPECT_FALSE(fs::exists(settings / "autosave_17a.tmp"));
+}
+
+// Regression: a recovery refused because the file is past the read limit said only "Autosave data
+// error:" with the file's name, and left an undo step of the emptied document under the start's
+// own first one: Undo was enabled, and pressing it marked the empty drawing changed.
+TEST(AutoSaveRecovery, ARecoveryRefusedPastTheReadLimitSaysWhyAndLeavesNothingToUndo)
+{
+  const auto folder = skivora::test::makeScratchFolder("recover-too-large");
+  const fs::path settings = folder / "s";
+  fs::create_directories(settings);
+  TShapeList file;
+  file.clearAll();
+  file.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  const std::string bytes = documentFileBytes(file, {});
+  file.clearAll();
+  writeText(settings / "autosave_9.tmp", bytes);
+
+  HistoryWindow w(settings);
+  w.commands->setDocumentSizeLimit(bytes.size() - 1);
+  // The start as the window runs it.
+  const bool recovered = w.commands->RecoverAutoSave();
+  if (!recovered) {
+    TakeUndoSnapshot(w.undo.context());
+    w.state.document.MarkModified(false);
+  }
+  EXPECT_FALSE(recovered);
+  const std::string kept = (settings / "delete_anytime_9.tmp").string();
+  ASSERT_EQ(w.host.errors.size(), 1u);
+  EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + kept + "\nCannot read " + kept +
+                                  ": the file is larger than " + std::to_string(bytes.size() - 1) + " bytes");
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_FALSE(w.doc().FIsChanged);
+  EXPECT_FALSE(CanUndo(w.state.undo)) << "the empty drawing is the history's only step";
+}
+
+// Regression: No to "Save changes?" deleted this run's auto-save file at once; when the open then
+// did not happen, the changed document stayed on screen without it, and none was written until
+// the next edit. The file now goes only once another document has taken the place.
+TEST(AutoSaveTick, ACommandThatStopsAfterNoKeepsTheAutoSaveFile)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-no-then-stop");
+  const fs::path other = folder / "other.skc";
+  {
+    TShapeList file;
+    file.clearAll();
+    file.add(makeLine({0, 20}, {5, 20}, 1), 0);
+    writeDocumentFile(other, file, {});
+    file.clearAll();
+  }
+  const struct {
+    const char* name;
+    std::function<void(Window&)> run;
+    bool replaced;
+  } cases[] = {
+      {"Open, its dialog closed",
+       [](Window& w) {
+         w.host.openChoices.push_back(std::nullopt);
+         w.commands.actLoadProjectExecute();
+       },
+       false},
+      {"Open, its progress cancelled",
+       [&other](Window& w) {
+         w.host.openChoices.push_back(other.string());
+         w.host.goOnAnswer = [] { return false; };
+         w.commands.actLoadProjectExecute();
+       },
+       false},
+      {"Open Demo, its progress cancelled",
+       [&other](Window& w) {
+         fs::create_directories(w.commands.demoProjectPath().parent_path());
+         fs::copy_file(other, w.commands.demoProjectPath());
+         w.host.goOnAnswer = [] { return false; };
+         w.commands.actOpenDemoProjectExecute();
+       },
+       false},
+      {"Open Demo, the demo missing",
+       [](Window& w) {
+         w.commands.actOpenDemoProjectExecute();
+         EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Demo project file not found."}));
+       },
+       false},
+      {"Open, the file read",
+       [&other](Window& w) {
+         w.host.openChoices.push_back(other.string());
+         w.commands.actLoadProjectExecute();
+       },
+       true},
+      {"New", [](Window& w) { w.commands.actNewProjectExecute(); }, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    Window w(folder / ("s" + std::to_string(i)));
+    const fs::path autoSave = w.commands.GetAutoSaveFileName();
+    w.drawLine({0, 0}, {10, 0});
+    w.run(4);
+    ASSERT_TRUE(fs::exists(autoSave)); // the change is written: nothing is due until the next edit
+    w.host.answers.push_back(SaveChangesAnswer::No);
+    cases[i].run(w);
+    w.host.goOnAnswer = nullptr;
+    EXPECT_EQ(w.host.questions.size(), 1u);
+    if (cases[i].replaced) {
+      EXPECT_FALSE(fs::exists(autoSave));
+      continue;
+    }
+    EXPECT_EQ(w.doc().count(), 1);
+    EXPECT_TRUE(w.doc().FIsChanged);
+    w.run(4);
+    ASSERT_TRUE(fs::exists(autoSave)) << "the auto-save file stays with the changed document";
+    EXPECT_EQ(readFileBytes(autoSave), documentFileBytes(w.doc(), {})) << "and holds the document";
+  }
+}
+
+// Regression: with the auto-save into the document's own file on and that file not writable,
+// every tick failed and nothing was written anywhere: after a crash the edit was gone. The work
+// now goes to this run's auto-save file, which the next start offers; the status line keeps
+// telling why the own file was not written, and once it can be written again it takes the work.
+TEST(AutoSaveTick, WhenTheOwnFileCannotBeWrittenTheWorkGoesWhereTheNextStartFindsIt)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-own-unwritable");
+  const struct {
+    const char* name;
+    std::function<fs::path(const fs::path&)> make; // the own file, made unwritable
+    std::function<void(const fs::path&)> mend;
+  } cases[] = {
+      {"its folder gone",
+       [](const fs::path& at) {
+         fs::create_directories(at / "gone");
+         fs::path own = at / "gone" / "v.skc";
+         writeText(own, "saved");
+         fs::remove_all(at / "gone");
+         return own;
+       },
+       [](const fs::path& own) { fs::create_directories(own.parent_path()); }},
+      {"a folder in its place",
+       [](const fs::path& at) {
+         fs::create_directories(at / "v.skc" / "inside");
+         return at / "v.skc";
+       },
+       [](const fs::path& own) { fs::remove_all(own); }},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const fs::path at = folder / ("c" + std::to_string(i));
+    const fs::path settings = at / "s";
+    const fs::path own = cases[i].make(at);
+    fs::path runFile;
+    {
+      Window crashed(settings, "23");
+      crashed.state.settings.FOptions.UseAutoSave = true;
+      crashed.state.document.FFilename = own.string();
+      crashed.drawLine({0, 0}, {10, 0});
+      crashed.run(4);
+      runFile = crashed.commands.GetAutoSaveFileName();
+      EXPECT_EQ(crashed.host.status.rfind("Auto-save failed: ", 0), 0u) << crashed.host.status;
+      EXPECT_NE(crashed.host.status.find(own.string()), std::string::npos) << crashed.host.status;
+      ASSERT_TRUE(fs::is_regular_file(runFile));
+      EXPECT_EQ(readFileBytes(runFile), documentFileBytes(crashed.doc(), {}));
+      EXPECT_EQ(crashed.state.document.FFilename, own.string());
+      EXPECT_TRUE(crashed.host.errors.empty());
+
+      // The own file is tried again at each tick, and still told.
+      crashed.host.status.clear();
+      crashed.run(1);
+      EXPECT_EQ(crashed.host.status.rfind("Auto-save failed: ", 0), 0u) << crashed.host.status;
+
+      crashed.drawLine({0, 5}, {10, 5});
+      crashed.run(4);
+      EXPECT_EQ(readFileBytes(runFile), documentFileBytes(crashed.doc(), {}));
+    }
+    // Killed: the next start offers the work.
+    {
+      Window next(settings, "23");
+      EXPECT_TRUE(next.commands.RecoverAutoSave());
+      EXPECT_EQ(next.doc().count(), 2);
+    }
+
+    // A window whose own file can be written again: it takes the work, and the older copy beside
+    // it goes.
+    Window again(settings, "24");
+    again.state.settings.FOptions.UseAutoSave = true;
+    again.state.document.FFilename = own.string();
+    again.drawLine({0, 0}, {10, 0});
+    again.run(4);
+    const fs::path besides = again.commands.GetAutoSaveFileName();
+    ASSERT_TRUE(fs::exists(besides));
+    cases[i].mend(own);
+    again.drawLine({0, 5}, {10, 5});
+    again.run(4);
+    ASSERT_TRUE(fs::is_regular_file(own));
+    EXPECT_EQ(readFileBytes(own), documentFileBytes(again.doc(), {}));
+    EXPECT_EQ(again.host.status, "Saved v.skc");
+    EXPECT_FALSE(fs::exists(besides));
+  }
+}
+
+// Regression: after a command failed part-way and its drawing was rescued beside the user's file,
+// the next tick with the auto-save into the own file on wrote the half-done drawing over the
+// user's saved file. Until the user saves by hand, the auto-save writes the run's file only.
+TEST(AutoSaveTick, ARescuedDrawingNeverGoesOverTheUsersFileUntilSavedByHand)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-rescued");
+  Window w(folder / "s");
+  w.state.settings.FOptions.UseAutoSave = true;
+  const fs::path own = folder / "v.skc";
+  w.state.document.FFilename = own.string();
+  w.drawLine({0, 0}, {10, 0});
+  ASSERT_TRUE(w.commands.SaveProject());
+  const std::string saved = readFileBytes(own);
+
+  // A command fails part-way: its half-done shape is in the document, and the drawing is rescued.
+  w.wait(1);
+  w.doc().add(makeLine({0, 5}, {10, 5}, w.doc().getNextID()), w.state.layers.FActiveLayer);
+  const fs::path rescue = w.commands.SaveRescueCopy();
+  EXPECT_EQ(rescue, w.commands.GetAutoSaveFileName());
+  w.run(5);
+  EXPECT_EQ(readFileBytes(own), saved) << "the own file keeps what was saved";
+  w.drawLine({0, 10}, {10, 10});
+  w.run(5);
+  EXPECT_EQ(readFileBytes(own), saved);
+  EXPECT_EQ(readFileBytes(rescue), documentFileBytes(w.doc(), {})) << "the edits go beside it";
+  EXPECT_EQ(w.host.status, "Saved " + rescue.filename().string());
+
+  // Saved by hand: the own file takes the drawing, and the auto-save writes it again.
+  w.commands.actSaveProjectExecute();
+  EXPECT_EQ(readFileBytes(own), documentFileBytes(w.doc(), {}));
+  EXPECT_FALSE(fs::exists(rescue));
+  w.wait(1);
+  w.drawLine({0, 15}, {10, 15});
+  w.run(5);
+  EXPECT_EQ(readFileBytes(own), documentFileBytes(w.doc(), {}));
+  EXPECT_EQ(w.host.status, "Saved v.skc");
+  EXPECT_FALSE(fs::exists(rescue));
 }

@@ -592,3 +592,63 @@ TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsIt
   EXPECT_EQ(w->state().undo.FUndoList.size(), undoSteps);
   EXPECT_TRUE(answers.problems.empty());
 }
+
+// Regression: a Cancel in the progress of the start's recovery left the crashed run's file under a
+// name no start offers, marked the empty document changed and auto-saved it, so that after the next
+// crash the start reopened the empty file. Now the start says where the work waits, the empty
+// document is left unchanged, and the start after reopens the work.
+TEST(DocumentWindow, ACancelledRecoveryAtTheStartKeepsTheWorkForTheNextStart)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-recover-cancel");
+  const fs::path settings = folder / "skivora";
+  fs::create_directories(settings);
+  // What a killed window left: a pile of 2,000 lines through one point, long to reopen.
+  TShapeList left;
+  for (int i = 0; i < 2000; ++i) {
+    const float x = float(i) * 0.02f;
+    addLineTo(left, {x, 0.0f}, {50.0f - x, 10.0f});
+  }
+  writeDocumentFile(settings / "autosave_4711.tmp", left, {});
+  left.clearAll();
+
+  bool shown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&shown] {
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
+          dialog && dialog->objectName() == "dlgProgress" && dialog->isVisible() && !shown) {
+        shown = true;
+        dialog->cancel();
+      }
+  });
+  poll.start(20);
+  Answers cancelling;
+  auto w = startWindow(settings, cancelling);
+  poll.stop();
+  ASSERT_TRUE(shown) << "the recovery showed its progress";
+  w->show();
+  QCoreApplication::processEvents(); // what the start has to say, once the window is up
+  const fs::path kept = settings / "autosave_4711a.tmp";
+  ASSERT_EQ(cancelling.problems.size(), 1u);
+  EXPECT_EQ(cancelling.problems[0], "The auto-saved work was not reopened. It is kept in " + kept.string() +
+                                        " and offered again at the next start.");
+  EXPECT_TRUE(fs::exists(kept));
+  TShapeList& doc = *w->state().document.PathList;
+  EXPECT_EQ(doc.count(), 0);
+  EXPECT_FALSE(doc.FIsChanged);
+  EXPECT_FALSE(w->tools().actUndo->isEnabled());
+  advanceClock(*w, 5);
+  w->documentPart().TimerAutoSave->timeout({});
+  w->documents().waitForAutoSave();
+  const fs::path runFile = w->documents().GetAutoSaveFileName();
+  EXPECT_FALSE(fs::exists(runFile)) << "no empty document is auto-saved";
+
+  // Killed; the next start reopens the work.
+  w.reset();
+  Answers next;
+  auto again = startWindow(settings, next);
+  EXPECT_EQ(again->state().document.PathList->count(), 2000);
+  EXPECT_TRUE(again->state().document.PathList->FIsChanged);
+  EXPECT_FALSE(fs::exists(kept));
+  again->state().document.MarkModified(false);
+}
