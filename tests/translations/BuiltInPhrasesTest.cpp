@@ -187,7 +187,8 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "BackdropPagesNotDrawn",
                                                  "LS_setBroughtBack",
                                                  "repositoryPartKeptRetry",
-                                                 "repositoryPartDroppedRetry"};
+                                                 "repositoryPartDroppedRetry",
+                                                 "autoSaveRecoveryCancelled"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
