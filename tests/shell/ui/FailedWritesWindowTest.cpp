@@ -2,10 +2,11 @@
 // written is told, the program goes on, and the part is written at the next change of the
 // repository or at shut-down once the file can be written again; and a command that ends in an
 // exception nothing caught is told, with the drawing saved to the run's auto-save file, instead of
-// ending the program.
+// ending the program; that drawing never goes over the user's own file until saved by hand.
 #include "document/DocumentState.h"
 #include "document/FileReplace.h"
 #include "document/LayerState.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -172,4 +174,60 @@ TEST(FailedWritesWindow, ACommandThatThrowsIsToldWithTheDrawingSavedAndTheProgra
     w.window->state().document.MarkModified(false);
     w.window->close();
   }
+}
+
+// Regression: with the auto-save into the document's own file on, the tick after a failed command
+// wrote the half-done drawing over the user's saved file, while the message said it was saved
+// beside it. Until the user saves by hand, the auto-save writes the run's file only.
+TEST(FailedWritesWindow, TheDrawingOfAFailedCommandIsAutoSavedBesideTheUsersFileUntilSavedByHand)
+{
+  const fs::path folder = test::settingsFolderTermsAccepted("command-fails-own-file");
+  Window w(folder);
+  TfrmSkiv& window = *w.window;
+  window.state().settings.FOptions.UseAutoSave = true;
+  TShapeList& doc = *window.state().document.PathList;
+  doc.add(test::makeLine({0, 0}, {30, 0}), window.state().layers.FActiveLayer);
+  fs::create_directories(folder / "documents");
+  const fs::path own = folder / "documents" / "v.skc";
+  window.state().document.FFilename = own.string();
+  ASSERT_TRUE(window.documents().SaveProject());
+  const std::string saved = test::readFileBytes(own);
+
+  // A command fails after it added half of its work.
+  FailingObject failing;
+  failing.fail = [&] {
+    doc.add(test::makeLine({0, 10}, {30, 10}), window.state().layers.FActiveLayer);
+    throw FileIoError("Cannot write /gone/part.skcr: No space left");
+  };
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&failing, &event);
+  ASSERT_EQ(w.prompts->problems.size(), 1u);
+  const fs::path rescue = window.documents().GetAutoSaveFileName();
+
+  // A tick once the document has been left alone long enough: its times moved back, on the real
+  // clock that the commands stamp their changes with.
+  const auto tickAfterQuiet = [&window, &doc] {
+    for (double* t : {&doc.FLastChangeTime, &doc.FLastOperatedTime, &doc.FLastSavedTime})
+      if (*t != 0.0) *t -= 10.0 / 86400.0;
+    window.documentPart().TimerAutoSave->timeout({});
+    window.documents().waitForAutoSave();
+  };
+  tickAfterQuiet();
+  tickAfterQuiet();
+  EXPECT_EQ(test::readFileBytes(own), saved) << "the own file keeps what was saved";
+  doc.add(test::makeLine({0, 20}, {30, 20}), window.state().layers.FActiveLayer);
+  window.state().document.MarkModified(true);
+  tickAfterQuiet();
+  EXPECT_EQ(test::readFileBytes(own), saved);
+  EXPECT_NE(test::readFileBytes(rescue).find("[0.0,20.0]"), std::string::npos) << "the edit went beside it";
+
+  // Saved by hand: the auto-save writes the own file again.
+  window.documents().actSaveProjectExecute();
+  doc.add(test::makeLine({0, 30}, {30, 30}), window.state().layers.FActiveLayer);
+  window.state().document.MarkModified(true);
+  tickAfterQuiet();
+  EXPECT_NE(test::readFileBytes(own).find("[0.0,30.0]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(rescue));
+  window.state().document.MarkModified(false);
+  window.close();
 }
