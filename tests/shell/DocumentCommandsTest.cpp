@@ -5,7 +5,10 @@
 // the auto-save tick with its three-second rule, the pictures of a document within their budget,
 // stored pictures that cannot be used named and kept, unreadable layers and print pages told,
 // and crash recovery: the auto-save file of a run that died is reopened by the next start, that of
-// a window still running is left alone.
+// a window still running is left alone; whatever happens on the way (a cancelled recovery, a
+// command that stops after No, an own file that cannot be written, a drawing rescued after a failed
+// command) the work stays where a later start finds it, and never goes over the user's file
+// half-done.
 #include "shell/DocumentCommands.h"
 
 #include "document/AppFolders.h"
