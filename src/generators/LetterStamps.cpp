@@ -4,6 +4,7 @@
 #include "platform/Guid.h"
 #include "platform/Json.h"
 #include "platform/NumberText.h"
+#include "platform/ShownText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -369,8 +370,10 @@ constexpr std::string_view kUnseenBlanks[] = {" ",      "\t",     "\n",     "\r"
 
 } // namespace
 
-std::string ShownSetName(std::string_view name)
+std::string ShownSetName(std::string_view typed)
 {
+  const std::string shown = ShownText(typed);
+  std::string_view name = shown;
   for (bool cut = true; cut && !name.empty();) {
     cut = false;
     for (const std::string_view blank : kUnseenBlanks) {
@@ -390,7 +393,8 @@ std::string ShownSetName(std::string_view name)
 std::vector<std::string> fontSetLabels(const TLS_FontSets& sets)
 {
   // Labels are made of the names and faces as the list shows them, so that sets whose names
-  // differ only in blanks at their ends ("Spezial", "Spezial ") count as sharing their name.
+  // differ only in blanks at their ends ("Spezial", "Spezial "), in characters that show nothing
+  // or in how an accent is written count as sharing their name.
   std::vector<std::string> names;
   std::vector<std::string> faces;
   for (const auto& set : sets.items) {

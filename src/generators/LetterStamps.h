@@ -116,14 +116,16 @@ void rememberLetterStampFile(const std::filesystem::path& file, SharedSideFileBa
 std::vector<std::string> writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
                                                     double letterHeight, double gap, const TLS_FontSets& sets);
 
-// A name (or font face) as a list entry shows it: without the blanks at its ends, which no one
-// sees there (spaces, tabs, no-break, ideographic and zero-width spaces).
+// A name (or font face) as a list entry shows it (ShownText: accents composed, characters that
+// show nothing left out, no-break spaces as spaces) and without the blanks at its ends, which no
+// one sees there (spaces, tabs, typographic and ideographic spaces).
 std::string ShownSetName(std::string_view name);
 
 // What the list shows for each set, in order: its name, and where other sets share the name, its
 // font face too ("Custom (Arial)"), and where they share that as well, its number among them
 // ("Custom (Arial, 2)"; a set without a face gets its number alone). Names and faces are compared
-// as they are shown (ShownSetName): "Spezial" and "Spezial " share their name. No two entries
+// and shown as they read (ShownSetName): "Spezial", "Spezial " and "Spez" U+200B "ial" share
+// their name, and so do "Café" and "Cafe" with U+0301. No two entries
 // read alike: a name of its own is shown as it reads, and a face or number that would read like
 // another entry (a set may be named "Custom (Arial)") gives way to the next free number. Stored
 // names stay as they are.

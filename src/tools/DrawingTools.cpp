@@ -287,7 +287,9 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
       clicked.pop_back(); // the click cannot be used; the user clicks again
       return result;
     }
-    if (circle->pulledIn) clicked[1] = circle->E;
+    // The second click stays as clicked, also when the circle needed its end pulled in: the
+    // radius of a half moon follows the chord, and the third click must work it out from the
+    // same chord as the second did, or the arc comes out smaller than the ratio asks.
     radius = circle->radius;
     E = circle->E;
     if (clicked.size() < 3) return result;

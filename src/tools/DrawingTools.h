@@ -46,7 +46,8 @@ CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags&
 // lies on the arc (three points). A click that cannot be used is taken back: among them a
 // click on an earlier one (a second on the first, a third on either), a third in line with the
 // others, and every click while the radius or half-moon ratio gives no usable radius
-// (ArcToolRadius), which says so in the status line.
+// (ArcToolRadius), which says so in the status line. The clicks are kept as clicked: the same two
+// clicks always give the same circle, whichever click works it out.
 CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                           const DrawingToolOptions& options);
 

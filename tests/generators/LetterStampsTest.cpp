@@ -7,6 +7,7 @@
 #include "generators/LetterStamps.h"
 
 #include "platform/Guid.h"
+#include "platform/ShownText.h"
 #include "support/Processes.h"
 #include "support/TestEnvironment.h"
 
@@ -413,5 +414,54 @@ TEST(LetterStampSets, LabelsTellSetsOfOneNameApart)
     const std::vector<std::string> labels = fontSetLabels(sets);
     EXPECT_EQ(labels, c.labels);
     EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << "no two read alike";
+  }
+}
+
+// Regression: names that differ only by characters that show nothing (a zero-width space, a soft
+// hyphen, a word joiner), by a no-break space for a space or by how an accent is written ("é"
+// or "e" and U+0301) listed as entries that read alike. They share their name, and each label
+// shows the name as it reads.
+TEST(LetterStampSets, NamesThatReadAlikeShareTheirLabel)
+{
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> sets; // name, font face
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"a zero-width space inside",
+       {{"Spezial", "Arial"}, {"Spez\u200Bial", "Arial"}},
+       {"Spezial (Arial, 1)", "Spezial (Arial, 2)"}},
+      {"a soft hyphen, a word joiner and a byte-order mark",
+       {{"Spe\u00ADzial", "Arial"}, {"Spezial\u2060", "Futura"}, {"\uFEFFSpezial", "Arial"}},
+       {"Spezial (Arial, 1)", "Spezial (Futura)", "Spezial (Arial, 2)"}},
+      {"no-break spaces inside",
+       {{"Mein Satz", "Arial"}, {"Mein\u00A0Satz", "Arial"}, {"Mein\u202FSatz", "Arial"}, {"Mein\u2007Satz", "Arial"}},
+       {"Mein Satz (Arial, 1)", "Mein Satz (Arial, 2)", "Mein Satz (Arial, 3)", "Mein Satz (Arial, 4)"}},
+      {"an accent composed or not",
+       {{"Caf\u00E9", "Arial"}, {"Cafe\u0301", "Arial"}, {"CAFE\u0301", "Arial"}},
+       {"Caf\u00E9 (Arial, 1)", "Caf\u00E9 (Arial, 2)", "CAF\u00C9"}},
+      {"faces compared as they read",
+       {{"Satz", "Arial"}, {"Satz", "Ari\u200Bal"}},
+       {"Satz (Arial, 1)", "Satz (Arial, 2)"}},
+      {"a name of its own shows as it reads",
+       {{"Spez\u200Bial", "Arial"}, {"Cafe\u0301", "Arial"}},
+       {"Spezial", "Caf\u00E9"}},
+      {"a name of nothing visible", {{"\u200B\u00AD", "Arial"}, {"Other", "Arial"}}, {"", "Other"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TLS_FontSets sets;
+    for (const auto& [name, face] : c.sets) {
+      auto set = std::make_unique<TLS_FontSet>();
+      set->Name = name;
+      set->FontFace = face;
+      sets.items.push_back(std::move(set));
+    }
+    const std::vector<std::string> labels = fontSetLabels(sets);
+    EXPECT_EQ(labels, c.labels);
+    std::set<std::string> read;
+    for (const std::string& label : labels) read.insert(ShownText(label));
+    EXPECT_EQ(read.size(), labels.size()) << "no two read alike";
+    EXPECT_EQ(sets.items[0]->Name, c.sets[0].first) << "stored names stay as they are";
   }
 }

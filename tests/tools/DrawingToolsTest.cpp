@@ -14,6 +14,7 @@
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
+#include "tools/ToolPreviewGeometry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -437,6 +438,77 @@ TEST(ArcTool, HalfMoonAtOneHundredPercentAfterARejectedClick)
   EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.05f);
   EXPECT_EQ(e.doc().count(), 1);
   EXPECT_TRUE(e.state.input.Clicked_Points.empty());
+}
+
+// Regression: above 100 % the chord is cut to the diameter, and where that circle was not found
+// by rounding, the second click was stored pulled in; the third click then worked the radius out
+// from the shorter chord, so the arc came out at 100/ratio of the size asked (R 2.57 instead of
+// about 5.1 at 200 %). The same two clicks always give the same arc, its radius from the chord
+// clicked: (chord / 2) / (ratio / 100), on either side and however often they are drawn, and
+// the preview before the third click shows that arc.
+TEST(ArcTool, HalfMoonRadiusFollowsTheClickedChord)
+{
+  const struct {
+    float ratio;
+    TPointF S;
+    TPointF E;
+  } pairs[] = {
+      {101, {-6.159f, 47.823f}, {22.347f, -4.442f}},
+      {101, {47.799f, -19.199f}, {3.85f, -23.613f}},
+      {101, {-7.763f, 0.396f}, {-7.355f, 12.326f}},
+      {101, {45.547f, -1.058f}, {18.292f, 45.4f}},
+      {101, {0, 0}, {10, 0}},
+      {200, {-33.288f, 1.32f}, {-2.557f, -27.693f}},
+      {200, {27.832f, 29.99f}, {27.511f, -39.95f}},
+      {200, {49.503f, 32.405f}, {17.735f, 10.979f}},
+      {200, {-30.577f, 41.973f}, {-23.088f, 25.162f}},
+      {200, {0, 0}, {10, 0}},
+      {1000, {46.684f, 14.541f}, {-13.061f, 28.702f}},
+      {1000, {19.918f, -3.919f}, {-25.632f, -10.369f}},
+      {1000, {20.299f, 2.822f}, {33.769f, 15.594f}},
+      {1000, {-11.473f, -27.401f}, {-3.89f, -3.502f}},
+      {1000, {0, 0}, {10, 0}},
+  };
+  int pulledIn = 0;
+  for (size_t i = 0; i < std::size(pairs); ++i) {
+    const auto& c = pairs[i];
+    SCOPED_TRACE("pair " + std::to_string(i) + " at " + std::to_string(int(c.ratio)) + " %");
+    DrawingToolOptions o;
+    o.arcMode = ArcToolMode::HalfMoon;
+    o.halfMoonRatio = c.ratio;
+    const float chord = PointDistance(c.S, c.E);
+    const float asked = (chord / 2.0f) / (c.ratio / 100.0f);
+    const std::optional<RadiusArcCircle> circle = RadiusArcThrough(c.S, c.E, asked);
+    ASSERT_TRUE(circle.has_value());
+    pulledIn += circle->pulledIn ? 1 : 0;
+    const TPointF u = UnitVector(c.S, c.E);
+    const TPointF normal{-u.y, u.x};
+    TestEditor e;
+    std::optional<float> first;
+    for (int round = 0; round < 8; ++round) {
+      const float side = round % 2 == 0 ? 1.0f : -1.0f;
+      const TPointF T = c.S + u * asked + normal * (side * asked);
+      EXPECT_TRUE(AddArcPoint(e.ctx, c.S, {}, o).empty());
+      EXPECT_TRUE(AddArcPoint(e.ctx, c.E, {}, o).empty());
+      ASSERT_EQ(e.state.input.Clicked_Points.size(), 2u);
+      EXPECT_EQ(e.state.input.Clicked_Points[1], c.E) << "the second click is kept as clicked";
+      const RadiusArcPreview preview = PreviewRadiusArc(e.state.input.Clicked_Points, T, o);
+      const CreatedShapes made = AddArcPoint(e.ctx, T, {}, o);
+      ASSERT_EQ(made.shapes.size(), 1u) << "round " << round;
+      const TSK_Path* arc = made.shapes[0];
+      EXPECT_NEAR(arc->FWidth, asked, asked * 1e-5f) << "round " << round;
+      if (!first) first = arc->FWidth;
+      EXPECT_EQ(arc->FWidth, *first) << "round " << round << ": the same clicks, the same arc";
+      EXPECT_EQ(arc->FStartPt, c.S);
+      EXPECT_NEAR(PointDistance(arc->FStartPt, arc->FEndPt), 2.0f * asked, 2.0f * asked * 2e-4f) << "a half circle";
+      ASSERT_EQ(preview.arcs.size(), 1u);
+      EXPECT_EQ(preview.arcs[0].radius, arc->FWidth) << "the preview showed this arc";
+      const TPointF middle = RotatePointAround(arc->FStartPt, arc->FCenter, arc->FSweepAngle / 2);
+      EXPECT_GT(((middle.x - c.S.x) * normal.x + (middle.y - c.S.y) * normal.y) * side, 0.0f)
+          << "round " << round << ": the arc bulges towards the third click";
+    }
+  }
+  EXPECT_GE(pulledIn, 3) << "the table holds chords whose circle needs the end pulled in";
 }
 
 TEST(ArcTool, RadiusModeCutsALongChord)

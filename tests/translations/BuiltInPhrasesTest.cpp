@@ -145,6 +145,7 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
                                                  "LS_fileUnread",
+                                                 "typedValueCut",
                                                  "LS_fileKeptAs",
                                                  "LS_fileNotKept",
                                                  "fileCannotWrite",
@@ -411,6 +412,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"offsetHintCommit", {"%d"}},
       {"unreadableShapes", {"%d"}},
       {"unreadableEntries", {"%d"}},
+      {"typedValueCut", {"%s", "%s", "%s", "%s"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 

@@ -105,7 +105,7 @@ void TGlobalEdit::OnExit(QLineEdit* sender)
       }
       if (v) {
         try {
-          box->setValue(*v);
+          box->setTypedValue(*v);
           overlay->m_applied = true;
         } catch (...) {
           // A change handler that fails must not leave the overlay open.

@@ -60,6 +60,13 @@ void TNumberBox::setValue(double value)
   changeValue(value, true);
 }
 
+void TNumberBox::setTypedValue(double typed)
+{
+  const bool cut = typed < m_min || typed > m_max; // false for NaN, which changes nothing
+  changeValue(typed, true);
+  if (CutHandler call = m_onTypedValueCut; cut && call) call(*this, typed);
+}
+
 void TNumberBox::setMin(double min)
 {
   setRange(min, std::max(min, m_max));
@@ -145,7 +152,7 @@ void TNumberBox::commitText()
 {
   // The value's own text reads back as a rounded value: the value stays as it is.
   if (IsValueText(text())) return;
-  if (const auto typed = readBoxNumber(text().toStdString())) changeValue(*typed, true);
+  if (const auto typed = readBoxNumber(text().toStdString())) setTypedValue(*typed);
   setText(ValueText());
 }
 
@@ -255,7 +262,7 @@ void evaluateExpressionOnEnter(TNumberBox& box, int decimals)
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
     if (b.IsValueText(b.text())) return true; // nothing was typed
     try {
-      b.setValue(TExpressionParser('.', decimals).ParseExpressionToFloat(b.text().toStdString()));
+      b.setTypedValue(TExpressionParser('.', decimals).ParseExpressionToFloat(b.text().toStdString()));
     } catch (const ExpressionError&) {
       b.setValue(b.Value()); // the text goes back to the value
     }

@@ -13,6 +13,7 @@
 //   OnChange        the value changed for good (not fired while a drag is still going)
 //   OnKeyDown       before the box handles a key; return true to consume it
 //   OnMouseEnter    the pointer entered the box
+//   OnTypedValueCut a value the user typed lay past Min or Max and was cut to that limit
 #include "document/UnitLengthFormat.h"
 
 #include <QLineEdit>
@@ -26,12 +27,17 @@ class TNumberBox : public QLineEdit {
 public:
   using Handler = std::function<void(TNumberBox&)>;
   using KeyHandler = std::function<bool(TNumberBox&, QKeyEvent&)>;
+  using CutHandler = std::function<void(TNumberBox&, double typed)>;
 
   explicit TNumberBox(QWidget* parent = nullptr);
 
   double Value() const { return m_value; }
   // Clamped to Min..Max; fires OnChangeTracking and OnChange when the value changes.
   void setValue(double value);
+  // A value the user typed (in the box, in the overlay editor over it, as an expression): as
+  // setValue, and when it lay past a limit, OnTypedValueCut follows with the value as typed, so
+  // that the user learns the box took its limit instead.
+  void setTypedValue(double typed);
 
   double Min() const { return m_min; }
   double Max() const { return m_max; }
@@ -77,6 +83,7 @@ public:
   void setOnChangeTracking(Handler h) { m_onChangeTracking = std::move(h); }
   void setOnMouseEnter(Handler h) { m_onMouseEnter = std::move(h); }
   void setOnKeyDown(KeyHandler h) { m_onKeyDown = std::move(h); }
+  void setOnTypedValueCut(CutHandler h) { m_onTypedValueCut = std::move(h); }
   // Enter stays with the box once the box has handled it, instead of going on to the window's
   // own key handler (off: it goes on, as a line edit's Enter does).
   void setKeepsEnter(bool keep) { m_keepsEnter = keep; }
@@ -85,6 +92,7 @@ public:
   const Handler& OnChangeTracking() const { return m_onChangeTracking; }
   const Handler& OnMouseEnter() const { return m_onMouseEnter; }
   const KeyHandler& OnKeyDown() const { return m_onKeyDown; }
+  const CutHandler& OnTypedValueCut() const { return m_onTypedValueCut; }
 
   // Pixels of horizontal drag per HorzIncrement, and the movement that starts a drag.
   static constexpr int kPixelsPerDragStep = 4;
@@ -128,6 +136,7 @@ private:
   Handler m_onChangeTracking;
   Handler m_onMouseEnter;
   KeyHandler m_onKeyDown;
+  CutHandler m_onTypedValueCut;
 };
 
 // Enter evaluates the box's text as an arithmetic expression ('.' decimal point, at most

@@ -79,7 +79,7 @@ QString EvaluateBoxText(TNumberBox& box)
   // The value's own text stands for the value itself, not for its rounded form.
   if (box.IsValueText(box.text())) return {};
   try {
-    box.setValue(TExpressionParser('.', 2).ParseExpressionToFloat(box.text().toStdString()));
+    box.setTypedValue(TExpressionParser('.', 2).ParseExpressionToFloat(box.text().toStdString()));
   } catch (const std::exception& e) {
     return QString::fromStdString(e.what());
   }

@@ -3,6 +3,7 @@
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
+#include "platform/NumberText.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -32,6 +33,44 @@ void setChange(TNumberBox* box, Handler h)
 bool isEnter(const QKeyEvent& key)
 {
   return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Every number box of the main window, null where absent.
+std::vector<TNumberBox*> allBoxes(const MainNumberBoxes& b)
+{
+  return {b.nbArc_HalfMoonRatio,
+          b.nbBackdropAngle,
+          b.nbBackdropDpi,
+          b.nbBackdropX1,
+          b.nbBackdropY1,
+          b.nbCenterLineLength1,
+          b.nbCornerAngle,
+          b.nbDMS_FontSize,
+          b.nbDMS_Precision,
+          b.nbDim_Gap1,
+          b.nbEllipseXlen1,
+          b.nbEllipseYlen1,
+          b.nbFixedPitchLen1,
+          b.nbFontSize,
+          b.nbLineAngle,
+          b.nbLineLength1,
+          b.nbMandala_NumSections,
+          b.nbMandala_Rotation,
+          b.nbMandala_circle_factor,
+          b.nbMarkLen1,
+          b.nbMarkingDistance1,
+          b.nbNotchAngle,
+          b.nbNotchDepth1,
+          b.nbNumDividingCenter,
+          b.nbNumOfStitchingHoles,
+          b.nbOffsetDist1,
+          b.nbR,
+          b.nbRectHeight1,
+          b.nbRectWidth1,
+          b.nbRforArc1,
+          b.nbTextRadius1,
+          b.nbTextRotation,
+          b.nbTextTracking};
 }
 
 } // namespace
@@ -164,6 +203,23 @@ void NumberBoxRegistry::wireHandlers()
     setChange(box, guarded(&NumberBoxRegistry::nbBackdropX1Change));
     setTracking(box, guarded(&NumberBoxRegistry::nbBackdropX1ChangeTracking));
   }
+
+  // A box keeps its limits, but a typed value it cuts is told: a size that silently became
+  // another one would be drawn without the user knowing.
+  for (TNumberBox* box : allBoxes(b)) {
+    if (!box) continue;
+    box->setOnTypedValueCut([this, alive = std::weak_ptr<char>(m_alive)](TNumberBox& sender, double typed) {
+      if (!alive.expired() && m_actions.showStatusMessage)
+        m_actions.showStatusMessage(kTypedValueCutKey, typedValueCutArgs(sender, typed));
+    });
+  }
+}
+
+std::vector<PhraseArg> typedValueCutArgs(const TNumberBox& box, double typed)
+{
+  const int decimals = box.DecimalDigits();
+  return {formatShortNumber(typed), formatFixed(box.Min(), decimals), formatFixed(box.Max(), decimals),
+          formatFixed(box.Value(), decimals)};
 }
 
 void NumberBoxRegistry::RegisterNumberBoxes()

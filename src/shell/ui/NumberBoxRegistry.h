@@ -9,6 +9,7 @@
 // the window as callbacks, and calls wireHandlers() once after building its controls.
 #include "document/UnitLengthFormat.h"
 #include "document/ui/MainNumberBoxes.h"
+#include "translations/PhraseFormat.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -16,6 +17,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -39,7 +42,17 @@ struct MainNumberBoxActions {
   std::function<void()> showShapesInBoxes;
   // A failed evaluation on Enter; a message box over the box's window when empty.
   std::function<void(TNumberBox& box, const QString& message)> reportError;
+  // A message of the translation table with its values, for the status line.
+  std::function<void(const std::string& key, const std::vector<PhraseArg>& args)> showStatusMessage;
 };
+
+// The status-line message that tells that a typed value lay past a box's limit: its key, its
+// English text, and its values (the typed value, the box's limits and the value it holds, in the
+// box's own unit and decimals).
+inline constexpr const char* kTypedValueCutKey = "typedValueCut";
+inline constexpr const char* kTypedValueCutText =
+    "The typed value %s is outside the range of the box (%s to %s): %s is used.";
+std::vector<PhraseArg> typedValueCutArgs(const TNumberBox& box, double typed);
 
 class NumberBoxRegistry {
 public:
@@ -48,7 +61,8 @@ public:
   NumberBoxRegistry(const NumberBoxRegistry&) = delete;
   NumberBoxRegistry& operator=(const NumberBoxRegistry&) = delete;
 
-  // Sets the click, key, mouse-enter and change handlers of the boxes. Call once, after the
+  // Sets the click, key, mouse-enter and change handlers of the boxes, and has every box tell in
+  // the status line where a typed value is cut to its limit. Call once, after the
   // window's controls exist; handlers of these boxes not listed here stay the window's own.
   void wireHandlers();
 

@@ -110,6 +110,9 @@ bool TfrmSkiv::FormCreate()
     m_textPart->showEditedTextRadius();
   };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
+  actions.showStatusMessage = [this](const std::string& key, const std::vector<PhraseArg>& args) {
+    m_canvasPart->showStatusText(m_state->settings.translateFormatted(key, args));
+  };
   m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);
   m_numberBoxes->wireHandlers();
   applyRightPanelLayout();

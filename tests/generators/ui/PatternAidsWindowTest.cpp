@@ -33,6 +33,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/FileLock.h"
+#include "platform/ShownText.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingExchangePrompts.h"
 #include "support/ShapeFactory.h"
@@ -774,6 +775,49 @@ TEST(LetterStampWindows, NamesDifferingInSpacesReadApart)
   ASSERT_EQ(read.sets.size(), 3u);
   EXPECT_EQ(read.sets[1]->Name, "Spezial ");
   EXPECT_EQ(read.sets[2]->Name, "Spezial  ");
+}
+
+// Regression: set names that differ only by a character that shows nothing (a zero-width space),
+// by a no-break space for a space, or by "é" written as "e" and a combining accent, listed as two
+// "Spezial", two "Mein Satz", two "Café"; renaming a set to "Spezi" U+200B "al" was taken and
+// made a third. The list compares and shows names as they read, and such a name is refused as
+// taken; the file keeps every name as it was.
+TEST(LetterStampWindows, NamesDifferingInInvisibleCharactersOrAccentFormsReadApart)
+{
+  StampWindows w("stamp-names-invisible", 1);
+  const std::vector<std::string> names = {"Spezial",        "Spez\u200Bial", "Mein Satz",
+                                          "Mein\u00A0Satz", "Caf\u00E9",     "Cafe\u0301"};
+  TLS_FontSets sets;
+  for (const std::string& name : names) {
+    sets.items.push_back(std::make_unique<TLS_FontSet>());
+    sets.items.back()->Name = name;
+  }
+  const std::filesystem::path file = w.folder / kLetterStampFileName;
+  writeLetterStampFile(file, 7, 0, sets);
+  w.dialogs[0]->prepareToShow();
+  const std::vector<std::string> texts = comboTexts(*w.dialogs[0]->cmbLS_FontSet);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Spezial (Arial, 1)", "Spezial (Arial, 2)", "Mein Satz (Arial, 1)",
+                                             "Mein Satz (Arial, 2)", "Caf\u00E9 (Arial, 1)", "Caf\u00E9 (Arial, 2)"}));
+  std::set<std::string> read;
+  for (const std::string& text : texts) read.insert(ShownText(text));
+  EXPECT_EQ(read.size(), texts.size()) << "no two entries read alike";
+
+  // Each typed name reads like a set's name: each is refused, and nothing is renamed.
+  const char* typed[] = {"Spezi\u200Bal", "Spe\u00ADzial\u2060", "Mein\u202FSatz", "Cafe\u0301\u200D"};
+  w.dialogs[0]->cmbLS_FontSet->setCurrentIndex(4);
+  for (const char* name : typed) {
+    SCOPED_TRACE(name);
+    w.prompts[0]->errors.clear();
+    w.prompts[0]->texts = {name};
+    w.dialogs[0]->btnLS_RenameClick();
+    ASSERT_EQ(w.prompts[0]->errors.size(), 1u);
+    EXPECT_EQ(w.prompts[0]->errors[0].toStdString(),
+              "A font set of this name exists already. Please choose another name.");
+  }
+  EXPECT_EQ(comboTexts(*w.dialogs[0]->cmbLS_FontSet), texts);
+  const LetterStampFileContent kept = readLetterStampFile(file);
+  ASSERT_EQ(kept.sets.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(kept.sets[i]->Name, names[i]) << i;
 }
 
 // Window A deletes a set while window B, which read it before, renames it: B's change brings the

@@ -4,6 +4,7 @@
 // English where Qt has no texts for the language.
 #include "shell/ui/QtDialogTexts.h"
 
+#include "shell/ProgramDocuments.h"
 #include "translations/TMultiLang.h"
 
 #include <QCoreApplication>
@@ -71,4 +72,28 @@ TEST(QtDialogTexts, PdfMessagesNameTheEntryAsQtShowsItInEveryLanguage)
   texts.apply("en");
   EXPECT_EQ(printToFileEntry(), "Print to File (PDF)");
   EXPECT_GE(translated, 10) << "Qt has texts for most of the languages";
+}
+
+// Regression: the Japanese release notes sent the user to "Print to File (PDF)", which Qt's
+// Japanese print dialog shows as 「PDF ファイルに出力」. The notes of each help language name the
+// entry as the dialog shows it in that language.
+TEST(QtDialogTexts, ReleaseNotesNameThePdfEntryAsQtShowsIt)
+{
+  const std::pair<const char*, const char*> entries[] = {{"en", "\"Print to File (PDF)\""},
+                                                         {"ja", "「PDF ファイルに出力」"}};
+  for (const auto& [id, entry] : entries) {
+    const std::string notes = releaseNotesText(id);
+    EXPECT_NE(notes.find(entry), std::string::npos) << id;
+  }
+  EXPECT_EQ(releaseNotesText("ja").find("Print to File"), std::string::npos);
+
+  // As Qt's own translations show it, where they are installed.
+  QtDialogTexts texts(nullptr);
+  for (const auto& [id, entry] : entries) {
+    if (!texts.apply(id)) continue;
+    const std::string shown = printToFileEntry();
+    EXPECT_NE(std::string(entry).find(shown), std::string::npos) << id << ": Qt shows " << shown;
+    EXPECT_NE(releaseNotesText(id).find(shown), std::string::npos) << id;
+  }
+  texts.apply("en");
 }

@@ -12,12 +12,16 @@
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "document/ui/GlobalEdit.h"
+#include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/NumberText.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/MainWindowFixture.h"
+#include "support/NumberBoxUiSupport.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -39,7 +43,7 @@ using namespace skivora::ui;
 
 namespace {
 
-class ToolsWindow : public test::MainWindowFixture {};
+class ToolsWindow : public skivora::test::MainWindowFixture {};
 
 } // namespace
 
@@ -169,7 +173,7 @@ TEST_F(ToolsWindow, HolesLinkedByHandKeepTheirOrder)
 {
   std::vector<TSK_Path*> holes;
   for (int i = 0; i < 4; ++i) {
-    auto hole = test::makeHole({5.0f + 5.0f * float(i), 5}, 1001 + i);
+    auto hole = skivora::test::makeHole({5.0f + 5.0f * float(i), 5}, 1001 + i);
     holes.push_back(hole.get());
     doc().add(std::move(hole), 0);
   }
@@ -204,4 +208,143 @@ TEST_F(ToolsWindow, TheCanvasInputAloneRecordsTheActiveTool)
   window->tools().canvasInput().pressTool(ToolButton::sbBackdrop);
   window->tools().actRedo->trigger();
   EXPECT_EQ(doc().count(), 0) << "the backdrop tool takes Redo for the trace picture";
+}
+
+namespace {
+
+// Types text into a number box of the window as the user does: a click on the box (which opens
+// the shared overlay editor over a length box), the text, then Tab to the next field.
+void typeIntoBox(TfrmSkiv& window, TNumberBox& box, const QString& text)
+{
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ui::test::click(&box);
+  ui::test::settle();
+  TGlobalEdit& overlay = window.globalEdit();
+  QWidget* typedInto = &box;
+  if (overlay.NumberBox() == &box && overlay.Edit()) {
+    typedInto = overlay.Edit();
+    overlay.Edit()->selectAll();
+  } else {
+    box.setFocus(Qt::OtherFocusReason);
+    box.selectAll();
+  }
+  ui::test::type(typedInto, text);
+  ui::test::pressKey(typedInto, Qt::Key_Tab);
+  ui::test::settle();
+}
+
+} // namespace
+
+// Regression: 1200 typed in the rectangle's width box became 1000.00 without a word, and the
+// rectangle came out 1000 mm wide. The box keeps its limit, and the status line tells that the
+// typed value was cut, in every size box of the drawing tools that cuts; a value within the
+// limits is taken as typed and tells nothing.
+TEST_F(ToolsWindow, ATypedSizePastTheBoxLimitIsTold)
+{
+  MainNumberBoxes& b = window->numberBoxes();
+  const struct {
+    const char* what;
+    TNumberBox* box;
+    const char* typed;
+    const char* held;
+    const char* told; // empty: nothing is told
+  } cases[] = {
+      {"rectangle width", b.nbRectWidth1, "1200", "1000.00",
+       "The typed value 1200 is outside the range of the box (0.00 to 1000.00): 1000.00 is used."},
+      {"rectangle height", b.nbRectHeight1, "1000.5", "1000.00",
+       "The typed value 1000.5 is outside the range of the box (0.00 to 1000.00): 1000.00 is used."},
+      {"ellipse diameter", b.nbEllipseXlen1, "2000", "1000.00",
+       "The typed value 2000 is outside the range of the box (0.00 to 1000.00): 1000.00 is used."},
+      {"ellipse height", b.nbEllipseYlen1, "1500", "1000.00",
+       "The typed value 1500 is outside the range of the box (0.00 to 1000.00): 1000.00 is used."},
+      {"line length", b.nbLineLength1, "100001", "100000.00",
+       "The typed value 100001 is outside the range of the box (0.00 to 100000.00): 100000.00 is used."},
+      {"arc radius", b.nbRforArc1, "12000", "10000.00",
+       "The typed value 12000 is outside the range of the box (0.00 to 10000.00): 10000.00 is used."},
+      {"half-moon ratio", b.nbArc_HalfMoonRatio, "200000", "100000.00",
+       "The typed value 200000 is outside the range of the box (0.00 to 100000.00): 100000.00 is used."},
+      {"below the least", b.nbRectHeight1, "-5", "0.00",
+       "The typed value -5 is outside the range of the box (0.00 to 1000.00): 0.00 is used."},
+      {"an arithmetic value past the limit", b.nbRforArc1, "6000*2", "10000.00",
+       "The typed value 12000 is outside the range of the box (0.00 to 10000.00): 10000.00 is used."},
+      {"within the limits", b.nbEllipseXlen1, "999", "999.00", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.box, nullptr);
+    window->canvas().showStatusText("-");
+    typeIntoBox(*window, *c.box, c.typed);
+    EXPECT_EQ(c.box->text().toStdString(), c.held);
+    EXPECT_EQ(window->canvas().lblStatus->text().toStdString(), *c.told ? c.told : "-");
+  }
+
+  // The whole way: the width told as cut is the width drawn.
+  key(Qt::Key_R, "r");
+  window->findChild<QCheckBox*>("chkRectWidth")->setChecked(true);
+  window->findChild<QCheckBox*>("chkRectHeight")->setChecked(false);
+  window->canvas().showStatusText("-");
+  typeIntoBox(*window, *b.nbRectWidth1, "1200");
+  EXPECT_EQ(window->canvas().lblStatus->text().toStdString(),
+            "The typed value 1200 is outside the range of the box (0.00 to 1000.00): 1000.00 is used.");
+  click({10, 10});
+  click({20, 30});
+  ASSERT_EQ(doc().count(), 4);
+  EXPECT_FLOAT_EQ(doc().at(0)->FEndPt.x - doc().at(0)->FStartPt.x, 1000.0f);
+}
+
+// Every number box of the main window that cuts a typed value tells it, each with its own limits.
+TEST_F(ToolsWindow, EveryBoxOfTheWindowTellsAValueCutToItsLimit)
+{
+  MainNumberBoxes& b = window->numberBoxes();
+  int told = 0;
+  for (TNumberBox* box : {b.nbArc_HalfMoonRatio,
+                          b.nbBackdropAngle,
+                          b.nbBackdropDpi,
+                          b.nbBackdropX1,
+                          b.nbBackdropY1,
+                          b.nbCenterLineLength1,
+                          b.nbCornerAngle,
+                          b.nbDMS_FontSize,
+                          b.nbDMS_Precision,
+                          b.nbDim_Gap1,
+                          b.nbEllipseXlen1,
+                          b.nbEllipseYlen1,
+                          b.nbFixedPitchLen1,
+                          b.nbFontSize,
+                          b.nbLineAngle,
+                          b.nbLineLength1,
+                          b.nbMandala_NumSections,
+                          b.nbMandala_Rotation,
+                          b.nbMandala_circle_factor,
+                          b.nbMarkLen1,
+                          b.nbMarkingDistance1,
+                          b.nbNotchAngle,
+                          b.nbNotchDepth1,
+                          b.nbNumDividingCenter,
+                          b.nbNumOfStitchingHoles,
+                          b.nbOffsetDist1,
+                          b.nbR,
+                          b.nbRectHeight1,
+                          b.nbRectWidth1,
+                          b.nbRforArc1,
+                          b.nbTextRadius1,
+                          b.nbTextRotation,
+                          b.nbTextTracking}) {
+    if (!box) continue;
+    SCOPED_TRACE(box->objectName().toStdString());
+    const double typed = box->Max() * 2 + 10;
+    const std::string typedText = formatShortNumber(typed);
+    window->canvas().showStatusText("-");
+    box->setFocus(Qt::OtherFocusReason);
+    box->setText(QString::fromStdString(typedText));
+    box->setTypedValue(typed);
+    EXPECT_EQ(box->Value(), box->Max());
+    const std::string limit = formatFixed(box->Max(), box->DecimalDigits());
+    EXPECT_EQ(window->canvas().lblStatus->text().toStdString(),
+              "The typed value " + typedText + " is outside the range of the box (" +
+                  formatFixed(box->Min(), box->DecimalDigits()) + " to " + limit + "): " + limit + " is used.");
+    ++told;
+  }
+  EXPECT_EQ(told, 33);
 }
