@@ -131,8 +131,10 @@ TEST(TextTool, ARestyleOfACommittedTextIsAnUndoStepOfItsOwnAndAnUnchangedStyleDr
   EXPECT_FLOAT_EQ(textIn()->FFontSize, 8.0f);
   EXPECT_FALSE(textIn()->FTextFill);
   ASSERT_TRUE(UndoLastChange(t.ctx));
+  ASSERT_NE(textIn(), nullptr);
   EXPECT_TRUE(textIn()->FTextFill) << "each restyle is undone on its own";
   ASSERT_TRUE(UndoLastChange(t.ctx));
+  ASSERT_NE(textIn(), nullptr);
   EXPECT_FLOAT_EQ(textIn()->FFontSize, 5.0f);
 }
 
