@@ -609,11 +609,11 @@ LayerTable layerTable(const TShapeList& document)
   return table;
 }
 
+// The document's print pages, which a restore keeps.
 struct PrintPages {
   std::vector<TPointF> offsets;
   std::vector<bool> targets;
   std::vector<int32_t> scales;
-  bool operator==(const PrintPages&) const = default;
 };
 PrintPages printPages(const TShapeList& document)
 {
@@ -766,11 +766,12 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot, const
   for (size_t j = 0; samePlaces && j < live.size(); ++j)
     samePlaces = liveShapes.idAt(j) == (*places)[j].id && liveShapes.stitchHoleAt(j) == (*places)[j].stitchHole;
   const LayerTable layersBefore = layerTable(document);
-  const PrintPages pagesBefore = printPages(document);
   RestoredShapes restoredShapes;
 
-  // The memo is not part of a snapshot: it stays as the user wrote it.
-  const std::string memo = document.FMemo;
+  // The memo and the print pages are not part of a snapshot: they stay as the user left them,
+  // so that an undo of a drawing edit never takes arranged pages back to the single default one.
+  std::string memo = std::move(document.FMemo);
+  PrintPages pages = printPages(document);
   // With the records known, the leaving shapes' records are among those dropped below: no
   // search of the whole list.
   if (recordChanges)
@@ -779,7 +780,10 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot, const
     document.removeShapes(leaving);
   if (!staying.empty() && document.hasListeners()) document.tellShapesLeaving(ShapeRemoval(staying));
   document.clearAllButShapes();
-  document.FMemo = memo;
+  document.FMemo = std::move(memo);
+  document.PrintOffset() = std::move(pages.offsets);
+  document.PrintTarget() = std::move(pages.targets);
+  document.PrintScalePos() = std::move(pages.scales);
 
   document.FIsChanged = snapshot.FIsChanged;
   document.copyLayersFrom(snapshot.layers());
@@ -845,7 +849,7 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot, const
   history.FLastStep = {0, snapshot.serial, false, {}};
 
   ctx.services.RefreshLayerList();
-  const bool inPlace = samePlaces && layerTable(document) == layersBefore && printPages(document) == pagesBefore;
+  const bool inPlace = samePlaces && layerTable(document) == layersBefore;
   if (inPlace)
     ctx.services.RefreshRestoredShapes(restoredShapes);
   else

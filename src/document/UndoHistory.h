@@ -1,7 +1,8 @@
 #pragma once
 // Undo and redo over full copies of the document. Every change ends in one snapshot of the whole
 // document (shapes, layers, intersections by shape id); the newest snapshot always equals the
-// live document, undo goes back to the one before it and redo forward again.
+// live document, undo goes back to the one before it and redo forward again. The memo and the
+// print pages are no part of a snapshot: undo and redo leave them as they stand.
 //
 // A command opens an UndoStep for its whole run: nested commands and the snapshot requests of
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.

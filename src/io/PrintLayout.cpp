@@ -220,6 +220,8 @@ void PrintLayout::togglePrintTarget(int page)
   if (!isPage(page)) return;
   std::vector<bool>& targets = m_project->PrintTarget();
   targets[size_t(page)] = !targets[size_t(page)];
+  // The flag is saved with the page: the auto-save writes it and closing asks about it.
+  markChanged();
 }
 
 int PrintLayout::pageAt(TPointF point) const

@@ -6,8 +6,8 @@
 // page). A page's offset is its top-left corner in preview pixels, relative to the top-left of
 // the preview's drawing boundary; with f = FDPI / 25.4 preview pixels per millimetre a drawing
 // point m shows at (m − FBoundary.topLeft) × f. Offsets stay in pixels when the preview scale
-// changes. Every change to the pages marks the document changed, except a page's print flag, and
-// stamps its change time as every other edit does, so that the auto-save writes it.
+// changes. Every change to the pages, a page's print flag included, marks the document changed
+// and stamps its change time as every other edit does, so that the auto-save writes it.
 //
 // The ruler corner of a page: 0 bottom-right, 1 bottom-left, 2 top-left, 3 top-right, 4 none.
 #include "platform/PointF.h"

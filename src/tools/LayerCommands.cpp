@@ -45,6 +45,22 @@ std::vector<TSK_Path*> shapesWhere(const TShapeList& document, const std::functi
   return out;
 }
 
+// Each layer visible as `visible` says. The visibility is saved with the document: a change is
+// an undo step, so that it counts as a change and no later undo hides or shows layers unasked.
+void setVisibilities(const EditContext& ctx, const std::function<bool(int32_t)>& visible)
+{
+  TShapeList& document = ctx.document();
+  UndoStep step(ctx);
+  for (int32_t id : document.Layers()) {
+    const bool shown = visible(id);
+    if (document.GetlayerVisible(id) == shown) continue;
+    document.SetlayerVisible(id, shown);
+    step.changed();
+  }
+  ctx.services.RefreshLayerList();
+  ctx.services.RefreshCanvas();
+}
+
 void setActiveLayer(const EditContext& ctx, int32_t layerId)
 {
   ctx.state.layers.FActiveLayer = layerId;
@@ -199,18 +215,13 @@ bool FlattenAllLayers(const EditContext& ctx)
 
 void HideOtherLayers(const EditContext& ctx)
 {
-  TShapeList& document = ctx.document();
-  for (int32_t id : document.Layers()) document.SetlayerVisible(id, id == ctx.state.layers.FActiveLayer);
-  ctx.services.RefreshLayerList();
-  ctx.services.RefreshCanvas();
+  const int32_t active = ctx.state.layers.FActiveLayer;
+  setVisibilities(ctx, [active](int32_t id) { return id == active; });
 }
 
 void ShowAllLayers(const EditContext& ctx)
 {
-  TShapeList& document = ctx.document();
-  for (int32_t id : document.Layers()) document.SetlayerVisible(id, true);
-  ctx.services.RefreshLayerList();
-  ctx.services.RefreshCanvas();
+  setVisibilities(ctx, [](int32_t) { return true; });
 }
 
 bool SetLayerVisible(const EditContext& ctx, int32_t layerId, bool visible)
@@ -226,13 +237,11 @@ bool SetLayerVisible(const EditContext& ctx, int32_t layerId, bool visible)
 
 void ShowLayerAlone(const EditContext& ctx, int32_t layerId)
 {
-  TShapeList& document = ctx.document();
+  const TShapeList& document = ctx.document();
   const std::vector<int32_t>& layers = document.Layers();
   const bool allVisible =
       std::all_of(layers.begin(), layers.end(), [&document](int32_t id) { return document.GetlayerVisible(id); });
-  for (int32_t id : layers) document.SetlayerVisible(id, id == layerId || allVisible);
-  ctx.services.RefreshLayerList();
-  ctx.services.RefreshCanvas();
+  setVisibilities(ctx, [layerId, allVisible](int32_t id) { return id == layerId || allVisible; });
 }
 
 bool ToggleIndependentLayer(const EditContext& ctx, int32_t layerId)

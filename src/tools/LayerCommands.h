@@ -2,7 +2,7 @@
 // Layer commands. The document keeps its layers in display order (position 0 is the top row of
 // the layer list; "below" is the next position); exactly one layer is active: new shapes go to
 // it, and selecting all and deleting work only there. Each command that changes the document is
-// one undo step; showing and hiding layers from the list's commands takes none.
+// one undo step, showing and hiding layers included (their visibility is saved).
 #include "tools/EditContext.h"
 
 #include <cstdint>
@@ -57,12 +57,14 @@ bool MoveActiveLayer(const EditContext& ctx, bool up);
 bool MergeIntoBelow(const EditContext& ctx);
 // Every shape moves to the first layer, the only one left, which becomes active.
 bool FlattenAllLayers(const EditContext& ctx);
-// Only the active layer visible / every layer visible. Repaints; no undo step.
+// Only the active layer visible / every layer visible. Repaints; one undo step when a layer's
+// visibility changed.
 void HideOtherLayers(const EditContext& ctx);
 void ShowAllLayers(const EditContext& ctx);
 // The layer's visibility as its check box says; one undo step when it changed.
 bool SetLayerVisible(const EditContext& ctx, int32_t layerId, bool visible);
 // A double click on a row: its layer visible; the others visible when all were, else hidden.
+// One undo step when a layer's visibility changed.
 void ShowLayerAlone(const EditContext& ctx, int32_t layerId);
 // Flips the layer's independence and rebuilds the intersections: two undo steps.
 bool ToggleIndependentLayer(const EditContext& ctx, int32_t layerId);

@@ -155,6 +155,9 @@ LeatherApplyResult ApplyLeatherToSelection(const EditContext& ctx, const std::st
 
 bool SimulateWithLeatherPicture(const EditContext& ctx)
 {
+  // The templates are saved with the document: one undo step, so that they count as a change and
+  // no later undo takes them away unasked.
+  UndoStep step(ctx);
   std::unordered_set<const TSK_Path*> handled;
   bool made = false;
   for (TSK_Path* shape : ctx.GetSelectedShapes(true, true)) {
@@ -168,6 +171,7 @@ bool SimulateWithLeatherPicture(const EditContext& ctx)
     made = true;
     handled.insert(members.begin(), members.end());
   }
+  if (made) step.changed();
   ctx.services.RefreshCanvas();
   return made;
 }

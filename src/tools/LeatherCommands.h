@@ -21,8 +21,8 @@ enum class LeatherApplyResult {
 LeatherApplyResult ApplyLeatherToSelection(const EditContext& ctx, const std::string& guid);
 
 // "Simulate with leather picture": each selected outline's closed chain becomes a template
-// without a picture (pick one in the list); the outlines stay. No undo step of its own. True
-// when any template was made.
+// without a picture (pick one in the list); the outlines stay. True (one undo step) when any
+// template was made.
 bool SimulateWithLeatherPicture(const EditContext& ctx);
 
 // Turns the picture of every selected shape carrying one by 90 degrees clockwise. True (one undo

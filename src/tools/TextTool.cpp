@@ -107,6 +107,9 @@ bool TextTool::Restyle(const EditContext& ctx, const TextStyle& style)
   if (current == style) return false;
   if (isKind(*shape, TShapeKind::Text)) layOut(ctx, *shape, shape->FText, style);
   shape->FTextFill = style.fill;
+  // A committed text is saved as it now looks: its own undo step, so that the document counts as
+  // changed and no later undo puts the old style back unasked.
+  if (shape != m_pending.get()) TakeUndoSnapshot(ctx);
   ctx.services.RefreshCanvas();
   return true;
 }

@@ -2,8 +2,9 @@
 // The text tool's editing: a click starts a text shape outside the document; the text typed into
 // the text box is committed on Enter or when the box loses the focus (added to the document the
 // first time, laid out again later, deleted when the box is emptied), each commit one undo step;
-// the style controls lay the shape out again at once without an undo step; cancelling drops a
-// text never committed and puts a committed one's text back into the box.
+// the style controls lay the shape out again at once, one undo step each once the text is in the
+// document; cancelling drops a text never committed and puts a committed one's text back into the
+// box.
 #include "platform/PointF.h"
 #include "tools/EditContext.h"
 
@@ -50,7 +51,7 @@ public:
   // Enter or leaving the box (edTextChange).
   TextCommit CommitText(const EditContext& ctx, std::string_view typed, const TextStyle& style);
   // A style control changed (nbFontSizeChange): the shape is laid out again when anything
-  // differs; no undo step. True when it was.
+  // differs, one undo step when it is in the document. True when it was.
   bool Restyle(const EditContext& ctx, const TextStyle& style);
   // Cancel (LeaveTextEditing): a text never committed is dropped and the edit ends (nullopt); a
   // committed one stays the one edited and its text is returned for the box.

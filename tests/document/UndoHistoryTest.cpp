@@ -1,8 +1,9 @@
 // Undo and redo over full snapshots: every recorded edit rounds LINE ends to 0.0001 mm, undo
 // restores the previous document without a selection, redo brings the recorded selection back,
 // intersections come back re-linked by shape id, nested commands make one undo step, the redo
-// stack empties on every new edit, a step taken as shapes leave keeps those very shapes, and
-// Undo and Redo are changes the auto-save writes.
+// stack empties on every new edit, a step taken as shapes leave keeps those very shapes, undo
+// and redo leave the print pages and the memo as they stand, and Undo and Redo are changes the
+// auto-save writes.
 #include "document/UndoHistory.h"
 
 #include "document/AutoSave.h"
@@ -168,21 +169,29 @@ TEST(UndoSnapshot, RedoKeepsPendingClicks)
   EXPECT_EQ(e.state.input.Clicked_Points.size(), 1u);
 }
 
-TEST(UndoSnapshot, UndoResetsPrintPagesAndMarksTheDocumentChanged)
+// Regression: undo and redo reset the print pages to one default page at (0, 0), and the
+// auto-save then wrote that. The pages are no part of the drawing's history.
+TEST(UndoSnapshot, UndoAndRedoKeepThePrintPagesAndMarkTheDocumentChanged)
 {
   TestEditor e;
   TakeUndoSnapshot(e.ctx);
   e.doc().FIsChanged = false;
   addLine(e, {0, 0}, {1, 0});
   TakeUndoSnapshot(e.ctx);
-  e.doc().PrintOffset().push_back({100, 0});
-  e.doc().PrintTarget().push_back(true);
-  e.doc().PrintScalePos().push_back(0);
+  // Two pages laid out and a third added, one left out of the print, the rulers moved.
+  e.doc().PrintOffset() = {{20, 30}, {420, 30}, {20, 330}};
+  e.doc().PrintTarget() = {true, false, true};
+  e.doc().PrintScalePos() = {4, 2, 0};
   e.doc().FMemo = "notes";
-  ASSERT_TRUE(UndoLastChange(e.ctx));
-  EXPECT_EQ(e.doc().PrintOffset().size(), 1u);
-  EXPECT_TRUE(e.doc().FIsChanged) << "undo marks the document modified";
-  EXPECT_EQ(e.doc().FMemo, "notes") << "the memo is not part of a snapshot";
+  for (const bool redo : {false, true}) {
+    ASSERT_TRUE(redo ? RedoLastChange(e.ctx) : UndoLastChange(e.ctx));
+    EXPECT_EQ(e.doc().count(), redo ? 1 : 0);
+    EXPECT_EQ(e.doc().PrintOffset(), (std::vector<TPointF>{{20, 30}, {420, 30}, {20, 330}})) << redo;
+    EXPECT_EQ(e.doc().PrintTarget(), (std::vector<bool>{true, false, true})) << redo;
+    EXPECT_EQ(e.doc().PrintScalePos(), (std::vector<int32_t>{4, 2, 0})) << redo;
+    EXPECT_TRUE(e.doc().FIsChanged) << "undo and redo mark the document modified";
+    EXPECT_EQ(e.doc().FMemo, "notes") << "the memo is not part of a snapshot";
+  }
 }
 
 // A crash after an Undo must not bring back what was undone: the auto-save that wrote the

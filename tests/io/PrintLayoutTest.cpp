@@ -3,8 +3,8 @@
 //  - the ruler corner cycles 0, 1, 2, 3, none, 0, but the only ruler never goes;
 //  - tiles of a grid overlap by the overlap length; a new page past the drawing starts a row;
 //  - a drag with tiling moves the whole grid; a right click toggles the print flag only;
-//  - every page edit but the print flag is due for the auto-save, also after a save, while a
-//    tiled grid laid again where it stood is not;
+//  - every page edit, the print flag included, is due for the auto-save, also after a save, while
+//    a tiled grid laid again where it stood is not;
 //  - a page dragged or stored beyond the preview stays within reach;
 //  - the printer resolution is the first of 300 dpi or more, else the last;
 //  - calibration factors follow the paper's turn; lengths outside 50..150 mm count as 100;
@@ -240,15 +240,20 @@ TEST(PrintLayout, APageDraggedOutOfThePreviewStaysWithinReach)
   EXPECT_EQ(p.document.PrintOffset()[2], added);
 }
 
-TEST(PrintLayout, ARightClickTogglesThePrintFlagWithoutMarkingTheDocumentChanged)
+// Regression: the print flag, which Save writes, did not mark the document changed: closing did
+// not ask about it and the auto-save never wrote it.
+TEST(PrintLayout, ARightClickTogglesThePrintFlagAndMarksTheDocumentChanged)
 {
   LaidOutPages p;
   EXPECT_FALSE(p.layout.pressRight({-20.0f, -20.0f})) << "no page there";
+  EXPECT_FALSE(p.document.FIsChanged);
   EXPECT_TRUE(p.layout.pressRight({3.0f, 3.0f}));
   EXPECT_FALSE(p.document.PrintTarget()[0]);
+  EXPECT_TRUE(p.document.FIsChanged);
+  p.document.FIsChanged = false;
   p.layout.pressRight({3.0f, 3.0f});
   EXPECT_TRUE(p.document.PrintTarget()[0]);
-  EXPECT_FALSE(p.document.FIsChanged);
+  EXPECT_TRUE(p.document.FIsChanged);
 }
 
 // Regression: page edits set only the changed flag, so once the document was saved (or
@@ -282,7 +287,7 @@ TEST(PrintLayout, PageEditsAreDueForTheAutoSaveAfterASave)
        [](LaidOutPages& p) {
          p.layout.pressRight({5.0f, 5.0f});
        },
-       false},
+       true},
       {"the grid laid again where it stood", true, [](LaidOutPages& p) { p.layout.resetTile(); }, false},
   };
   for (const auto& c : cases) {

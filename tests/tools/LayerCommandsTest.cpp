@@ -1,15 +1,19 @@
 // Layers: a new layer goes below the active one, which stays active; deleting the active layer
 // activates the one that takes its place and repairs hole links; renaming to the same name or to
-// nothing takes no undo step; merging, flattening, moving, visibility, independence and copying
-// the selection onto the layer below.
+// nothing takes no undo step; merging, flattening, moving, visibility (each change of it an undo
+// step, also from the list's commands), independence and copying the selection onto the layer
+// below.
 #include "tools/LayerCommands.h"
 
 #include "EditTestSupport.h"
 #include "canvas/LinePalette.h"
 #include "document/InputState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -98,26 +102,50 @@ TEST(LayerOrder, MoveUpDownMergeAndFlatten)
   EXPECT_EQ(e.state.layers.FActiveLayer, 1);
 }
 
-TEST(LayerVisibility, HideOthersShowAllAndDoubleClick)
+// Regression: hiding and showing layers from the list's commands took no undo step: the document
+// was not marked changed, and the undo of a later step brought the old visibility back.
+TEST(LayerVisibility, HideOthersShowAllAndDoubleClickAreUndoStepsWhenTheyChangeSomething)
 {
   EditEditor e;
   AddLayer(e.ctx);
   AddLayer(e.ctx);
-  const size_t snapshots = e.state.undo.FUndoList.size();
-  HideOtherLayers(e.ctx);
-  EXPECT_TRUE(e.doc().GetlayerVisible(0));
-  EXPECT_FALSE(e.doc().GetlayerVisible(1));
-  ShowAllLayers(e.ctx);
-  EXPECT_TRUE(e.doc().GetlayerVisible(2));
-  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots) << "no undo step";
+  // The visibility of the layers 0, 1 and 2.
+  const auto flags = [&e] {
+    std::string f;
+    for (int32_t id : {0, 1, 2}) f += e.doc().GetlayerVisible(id) ? '1' : '0';
+    return f;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> command;
+    std::string visible;
+    bool step;
+  } cases[] = {
+      {"hide other layers", [&e] { HideOtherLayers(e.ctx); }, "100", true},
+      {"hide other layers again", [&e] { HideOtherLayers(e.ctx); }, "100", false},
+      {"show all layers", [&e] { ShowAllLayers(e.ctx); }, "111", true},
+      {"show all layers again", [&e] { ShowAllLayers(e.ctx); }, "111", false},
+      {"double click while all are visible", [&e] { ShowLayerAlone(e.ctx, 2); }, "111", false},
+      {"a check box cleared", [&e] { SetLayerVisible(e.ctx, 1, false); }, "101", true},
+      {"double click while one is hidden", [&e] { ShowLayerAlone(e.ctx, 2); }, "001", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t snapshots = e.state.undo.FUndoList.size();
+    e.doc().FIsChanged = false; // as after a save
+    c.command();
+    EXPECT_EQ(flags(), c.visible);
+    EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + (c.step ? 1 : 0));
+    EXPECT_EQ(e.doc().FIsChanged, c.step);
+  }
 
-  ShowLayerAlone(e.ctx, 2); // all were visible: all stay visible
-  EXPECT_TRUE(e.doc().GetlayerVisible(1));
-  ASSERT_TRUE(SetLayerVisible(e.ctx, 1, false));
-  EXPECT_FALSE(SetLayerVisible(e.ctx, 1, false));
-  ShowLayerAlone(e.ctx, 2); // one was hidden: only the double-clicked one stays
-  EXPECT_FALSE(e.doc().GetlayerVisible(0));
-  EXPECT_TRUE(e.doc().GetlayerVisible(2));
+  // A later step's undo leaves the visibility; the visibility's own undo takes it back.
+  e.add(makeLine({0, 0}, {10, 0}));
+  TakeUndoSnapshot(e.ctx);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(flags(), "001");
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(flags(), "101");
 }
 
 TEST(LayerList, RowsActionsAndTheActiveLayer)

@@ -2,14 +2,15 @@
 // - a click fills the selected closed templates once (a second click of the same item changes
 //   nothing and takes no step); "-" clears them;
 // - four LINEs of a closed square give a new selected template with the item, the LINEs kept
-//   and deselected; an open U is closed across its opening on copies; one open LINE, and a
-//   template whose outline is not closed, are refused with the reason;
+//   and deselected; "Simulate with leather picture" makes templates in one undo step; an open U is closed across its
+//   opening on copies; one open LINE, and a template whose outline is not closed, are refused with the reason;
 // - a circle is a closed outline by itself;
 // - rotation steps by 90 back to 0; zoom steps add (-1 % gives 0.99, then +5 % gives 1.04), stop
 //   at 0.05, and reset to 1.
 #include "tools/LeatherCommands.h"
 
 #include "EditTestSupport.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
@@ -144,17 +145,37 @@ TEST(LeatherCommands, ACircleIsClosedByItself)
   ASSERT_EQ(templates(e).size(), 1u);
 }
 
-TEST(LeatherCommands, SimulateBuildsTemplatesWithoutAPicture)
+// Regression: the templates made took no undo step: the document was not marked changed, and the
+// undo of a later step took them away with it.
+TEST(LeatherCommands, SimulateBuildsTemplatesWithoutAPictureInOneUndoStep)
 {
   EditEditor e;
+  e.add(makeLine({50, 0}, {60, 0}), true);
+  const size_t before = snapshots(e);
+  e.doc().FIsChanged = false; // as after a save
+  EXPECT_FALSE(SimulateWithLeatherPicture(e.ctx)) << "an open line makes no template";
+  EXPECT_EQ(snapshots(e), before);
+  EXPECT_FALSE(e.doc().FIsChanged);
+
   for (auto [a, b] :
        {std::pair<TPointF, TPointF>{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}})
     e.add(makeLine(a, b), true);
-  e.add(makeLine({50, 0}, {60, 0}), true);
+  e.doc().items().front()->SetSelected(true);
+  TakeUndoSnapshot(e.ctx);
+  e.doc().FIsChanged = false;
+  const size_t drawn = snapshots(e);
   EXPECT_TRUE(SimulateWithLeatherPicture(e.ctx));
   const auto made = templates(e);
   ASSERT_EQ(made.size(), 1u) << "one template for the square, none for the open line";
   EXPECT_EQ(made[0]->FCatalogGUID, EmptyGuidString);
+  EXPECT_EQ(snapshots(e), drawn + 1);
+  EXPECT_TRUE(e.doc().FIsChanged);
+
+  // A later step's undo leaves the template.
+  e.add(makeLine({0, 30}, {10, 30}));
+  TakeUndoSnapshot(e.ctx);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(templates(e).size(), 1u);
 }
 
 TEST(LeatherCommands, RotationAndZoomSteps)

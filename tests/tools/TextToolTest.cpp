@@ -1,12 +1,14 @@
 // The text tool's editing: " abc " commits "abc" as a new selected shape in one undo step; a
 // later Enter lays it out again in one step; Enter on an empty box deletes it in one step; Cancel
-// before any Enter leaves nothing and after a commit gives the committed text back; a restyle
-// takes no undo step and an unchanged style draws nothing; CCW makes the radius negative.
+// before any Enter leaves nothing and after a commit gives the committed text back; a restyle of
+// a committed text is an undo step of its own (none before the first commit), which a later
+// step's undo leaves, and an unchanged style draws nothing; CCW makes the radius negative.
 #include "tools/TextTool.h"
 
 #include "EditTestSupport.h"
 #include "canvas/DrawingToolSizes.h"
 #include "document/TextEditState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "support/BoxFonts.h"
 
@@ -81,22 +83,59 @@ TEST(TextTool, CancelBeforeEnterLeavesNothingAndAfterACommitGivesTheTextBack)
   EXPECT_NE(t.state.text.FEditingText, nullptr) << "the committed shape stays the one edited";
 }
 
-TEST(TextTool, ARestyleTakesNoUndoStepAndAnUnchangedStyleDrawsNothing)
+// Regression: a restyle took no undo step: the document was not marked changed, and the undo of
+// a later step put the old style back with it.
+TEST(TextTool, ARestyleOfACommittedTextIsAnUndoStepOfItsOwnAndAnUnchangedStyleDrawsNothing)
 {
   Texting t;
-  t.tool.StartTextShape(t.ctx, {0, 0}, t.style);
-  t.tool.CommitText(t.ctx, "abc", t.style);
-  const size_t steps = t.steps();
-  EXPECT_FALSE(t.tool.Restyle(t.ctx, t.style));
+  t.style.fontSize = 5;
+  TSK_Path& pending = t.tool.StartTextShape(t.ctx, {0, 0}, t.style);
+  const size_t start = t.steps();
   TextStyle filled = t.style;
   filled.fill = true;
   EXPECT_TRUE(t.tool.Restyle(t.ctx, filled));
-  EXPECT_TRUE(t.state.text.FEditingText->FTextFill);
+  EXPECT_TRUE(pending.FTextFill);
+  EXPECT_EQ(t.steps(), start) << "a text not committed yet is no part of the document";
+  t.tool.CommitText(t.ctx, "abc", filled);
+  TSK_Path* text = t.state.text.FEditingText;
+  ASSERT_NE(text, nullptr);
+  const size_t steps = t.steps();
+  t.doc().FIsChanged = false; // as after a save
+
+  EXPECT_FALSE(t.tool.Restyle(t.ctx, filled));
+  EXPECT_EQ(t.steps(), steps) << "nothing changed, no step";
+  EXPECT_FALSE(t.doc().FIsChanged);
+
   TextStyle bigger = filled;
-  bigger.fontSize = 20;
+  bigger.fontSize = 8;
   EXPECT_TRUE(t.tool.Restyle(t.ctx, bigger));
-  EXPECT_FLOAT_EQ(t.state.text.FEditingText->FFontSize, 20.0f);
-  EXPECT_EQ(t.steps(), steps);
+  EXPECT_FLOAT_EQ(text->FFontSize, 8.0f);
+  EXPECT_EQ(t.steps(), steps + 1);
+  EXPECT_TRUE(t.doc().FIsChanged);
+  TextStyle plain = bigger;
+  plain.fill = false;
+  EXPECT_TRUE(t.tool.Restyle(t.ctx, plain));
+  EXPECT_FALSE(text->FTextFill);
+  EXPECT_EQ(t.steps(), steps + 2);
+
+  // Another step, then its undo: the text keeps its style.
+  t.add(makeLine({0, 20}, {10, 20}));
+  TakeUndoSnapshot(t.ctx);
+  ASSERT_TRUE(UndoLastChange(t.ctx));
+  const auto textIn = [&t]() -> const TSK_Path* {
+    for (const TSK_Path* s : t.doc())
+      if (isKind(*s, TShapeKind::Text)) return s;
+    return nullptr;
+  };
+  ASSERT_NE(textIn(), nullptr);
+  EXPECT_FLOAT_EQ(textIn()->FFontSize, 8.0f);
+  EXPECT_FALSE(textIn()->FTextFill);
+  ASSERT_TRUE(UndoLastChange(t.ctx));
+  ASSERT_NE(textIn(), nullptr);
+  EXPECT_TRUE(textIn()->FTextFill) << "each restyle is undone on its own";
+  ASSERT_TRUE(UndoLastChange(t.ctx));
+  ASSERT_NE(textIn(), nullptr);
+  EXPECT_FLOAT_EQ(textIn()->FFontSize, 5.0f);
 }
 
 TEST(TextTool, CounterClockwiseArchesHaveANegativeRadius)

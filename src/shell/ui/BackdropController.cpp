@@ -41,6 +41,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -438,9 +439,12 @@ void BackdropController::ApplyBackdropEdits(bool record)
   const bool changed = leftTop != b->FLeftTop || angle != b->FAngle || dpi != b->Dpi();
   b->applyEdits(leftTop, angle, dpi);
   showChosenInBoxes();
-  if (record) {
+  if (!record) {
+    m_unrecordedEdit = m_unrecordedEdit || changed;
+  } else {
     b->addCurrentStateToUndo();
-    if (changed) markChanged();
+    // A box fires its tracking change, which moves the backdrop, before the final one.
+    if (changed || std::exchange(m_unrecordedEdit, false)) markChanged();
   }
   m_canvas.RefreshCanvas();
 }

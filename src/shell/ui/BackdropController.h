@@ -147,6 +147,9 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
   bool m_selectionChanging = false; // FBackdropSelectionChanging
+  // A box's value moved the chosen backdrop before its change was recorded: the recording marks
+  // the document changed, though the backdrop already stands where the boxes say.
+  bool m_unrecordedEdit = false;
   std::map<const TBackdrop*, QImage> m_images;
   uint64_t m_pdfPagePixelLimit = kMaxBackdropPixels;
   std::vector<PaintJob> m_jobs; // of the last paint; the canvas's bands read them

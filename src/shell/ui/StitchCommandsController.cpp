@@ -12,7 +12,9 @@
 #include "document/StitchState.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
+#include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "shell/Lifecycle.h"
 #include "shell/ui/TfrmLengthAdjustDialog.h"
 #include "shell/ui/WindowPrompts.h"
@@ -145,6 +147,15 @@ void StitchCommandsController::actChangeStitchingHoleShapeExecute()
   dialog.setUnitMode(m_state.settings.FOptions);
   dialog.setPrickingIronGroups(m_state.stitch.FPrickingIronGroups);
   dialog.fillList();
+  // The dialog edits irons in place, and what Save writes of a hole (its outline and its iron)
+  // follows them: compared afterwards, it tells whether the document changed.
+  const auto holesAsSaved = [this] {
+    std::vector<JsonValue> holes;
+    for (const TSK_Path* shape : *m_state.document.PathList)
+      if (isKind(*shape, TShapeKind::StitchHole)) holes.push_back(shape->toJson());
+    return holes;
+  };
+  const std::vector<JsonValue> holesBefore = holesAsSaved();
   const bool ok = m_prompts.showDialog(dialog);
 
   const EditContext edit = ctx();
@@ -162,6 +173,9 @@ void StitchCommandsController::actChangeStitchingHoleShapeExecute()
     m_tree.FillPrickingIronTree();
     m_tree.SelectDefaultPrickingIron();
     RebuildAllStitchHoles(edit.document());
+    // An undo step, so that the holes as they now are count as a change and no later undo puts
+    // their old outlines back unasked.
+    if (holesAsSaved() != holesBefore) step.changed();
     m_canvas.RefreshCanvas();
   }
 }

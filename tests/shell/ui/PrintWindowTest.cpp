@@ -14,6 +14,8 @@
 //    frame are as they were before the print;
 //  - afterwards the canvas frames the print pages, with overlap marks while tiling;
 //  - a page added in the preview is auto-saved, also after the document was auto-saved once;
+//  - arranged pages stay as they stand through the Undo and Redo of a shape edit, and the
+//    auto-save after them writes them;
 //  - a shown parts repository window is hidden first, also when there is nothing to print;
 //  - while the active layer is independent its green banner shows in the preview and on paper,
 //    inside the sheet's margins; otherwise neither shows one;
@@ -279,6 +281,63 @@ TEST(PrintWindow, APageAddedInThePreviewIsAutoSaved)
   p.print();
   ASSERT_EQ(doc.PrintOffset().size(), 2u);
   EXPECT_EQ(pagesAutoSavedAfterAWhile(), 2u);
+}
+
+// Regression: an Undo or a Redo of an unrelated shape edit put the arranged print pages back to
+// one page at (0, 0), and the auto-save then wrote that. The pages stay as they stand.
+TEST(PrintWindow, ArrangedPagesStayThroughUndoAndRedoAndAreAutoSaved)
+{
+  PrintWindow p("print-pages-undo");
+  p.line({0.0f, 0.0f}, {300.0f, 150.0f});
+  p.w->tools().TakeUndoSnapshot();
+  TShapeList& doc = p.document();
+  // Two pages laid out (the second dragged and left out of the print), then a third added.
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.btnAddPageClick();
+    PrintLayout& layout = preview.layout();
+    const TPointF second = preview.layout().project()->PrintOffset()[1] + TPointF{5.0f, 5.0f};
+    layout.pressLeft(second);
+    layout.moveTo(second + TPointF{30.0f, 20.0f});
+    layout.releaseLeft(second + TPointF{30.0f, 20.0f});
+    layout.togglePrintTarget(1);
+    return false;
+  };
+  p.print();
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.btnAddPageClick();
+    return false;
+  };
+  p.print();
+  const std::vector<TPointF> offsets = doc.PrintOffset();
+  const std::vector<bool> targets = doc.PrintTarget();
+  ASSERT_EQ(offsets.size(), 3u);
+  ASSERT_EQ(targets, (std::vector<bool>{true, false, true}));
+
+  // An unrelated shape edit, undone and redone.
+  p.line({0.0f, 200.0f}, {50.0f, 200.0f});
+  p.w->tools().TakeUndoSnapshot();
+  for (QAction* step : {p.w->tools().actUndo, p.w->tools().actRedo}) {
+    step->trigger();
+    EXPECT_EQ(doc.PrintOffset(), offsets) << step->text().toStdString();
+    EXPECT_EQ(doc.PrintTarget(), targets) << step->text().toStdString();
+  }
+  ASSERT_EQ(doc.count(), 2);
+
+  // The tick once the document is left alone writes the pages as they stand.
+  for (double* t : {&doc.FLastChangeTime, &doc.FLastOperatedTime, &doc.FLastSavedTime})
+    if (*t != 0.0) *t -= 5.0 / 86400.0;
+  p.w->documentPart().TimerAutoSave->timeout({});
+  p.w->documents().waitForAutoSave();
+  const JsonValue pages =
+      parseJsonText(decodeTextFileBytes(readFileBytes(p.w->documents().GetAutoSaveFileName())))["printareas"];
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pages[i]["offset"][0].get<double>(), double(offsets[i].x));
+    EXPECT_EQ(pages[i]["offset"][1].get<double>(), double(offsets[i].y));
+    EXPECT_EQ(pages[i]["target"].get<bool>(), bool(targets[i]));
+  }
+  doc.FIsChanged = false;
 }
 
 TEST(PrintWindow, WithNoPageMarkedNoDocumentIsOpened)

@@ -1,6 +1,6 @@
 // The stitch commands in the main window offscreen: the toolbox adds a group whose blade counts
 // the tree then lists, asks Yes or Cancel before it deletes one, gives the selected holes the
-// chosen group's iron, rebuilds every hole of an edited iron; the count message and the status
+// chosen group's iron, rebuilds every hole of an edited iron in one undo step; the count message and the status
 // bar's "# of selected holes:"; the gusset strip asks the stretch compensation, whose length is
 // taken in millimetres whatever unit the box shows.
 #include "canvas/ui/CanvasController.h"
@@ -181,7 +181,9 @@ TEST(StitchCommandsWindow, TheToolboxAsksYesOrCancelBeforeDeletingAGroup)
   EXPECT_EQ(asked, (std::vector<QMessageBox::StandardButtons>{yesCancel, yesCancel}));
 }
 
-TEST(StitchCommandsWindow, AnEditedWidthRebuildsEveryHoleOfTheIron)
+// The rebuilt holes are what Save writes now: one undo step, the document marked changed, and the
+// undo of a later step keeps them (regression: nothing was heard of them).
+TEST(StitchCommandsWindow, AnEditedWidthRebuildsEveryHoleOfTheIronInOneUndoStep)
 {
   StitchWindow w("stitch-rebuild");
   PrickingIronGroupList& groups = w.window->state().stitch.FPrickingIronGroups;
@@ -190,6 +192,9 @@ TEST(StitchCommandsWindow, AnEditedWidthRebuildsEveryHoleOfTheIron)
   mine.PrickingIron().FBladeType = "L";
   TSK_Path* hole = w.hole({0, 0}, mine.sharedPrickingIron());
   const TPathData before = hole->Data();
+  w.window->tools().TakeUndoSnapshot();
+  const size_t steps = w.window->state().undo.FUndoList.size();
+  w.doc().FIsChanged = false; // as after a save
 
   w.prompts->onDialog = [&](QDialog& d) {
     auto& box = dynamic_cast<TfrmChangeStitchingHoleType&>(d);
@@ -205,6 +210,27 @@ TEST(StitchCommandsWindow, AnEditedWidthRebuildsEveryHoleOfTheIron)
   TSK_Path fresh(36, 0, 1, TStrokeDash::Solid, 1);
   fresh.createStichPath({0, 0}, false, mine.sharedPrickingIron(), -90, 0);
   EXPECT_EQ(hole->Data(), fresh.Data());
+  EXPECT_EQ(w.window->state().undo.FUndoList.size(), steps + 1);
+  EXPECT_TRUE(w.doc().FIsChanged);
+
+  w.line({0, 20}, {10, 20});
+  w.window->tools().TakeUndoSnapshot();
+  w.window->tools().actUndo->trigger();
+  ASSERT_EQ(w.doc().count(), 1);
+  EXPECT_EQ(w.doc()[0]->Data(), fresh.Data()) << "the later step's undo keeps the rebuilt hole";
+
+  // An iron edit that no hole uses changes nothing the document saves: no step.
+  const size_t kept = w.window->state().undo.FUndoList.size();
+  w.prompts->onDialog = [&](QDialog& d) {
+    auto& box = dynamic_cast<TfrmChangeStitchingHoleType&>(d);
+    box.lbPrickingIronGroups->setCurrentRow(0);
+    box.nbWidth1->setValue(box.nbWidth1->Value() + 0.5);
+    box.btnPTB_ApplyChange->click();
+    box.Button2->click();
+    return false;
+  };
+  w.window->stitchCommands().actChangeStitchingHoleShapeExecute();
+  EXPECT_EQ(w.window->state().undo.FUndoList.size(), kept);
 }
 
 TEST(StitchCommandsWindow, CountsTheHolesOnTheSelectedLine)
