@@ -290,6 +290,12 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
   pbRulerX->refresh();
 }
 
+void CanvasController::paintNow()
+{
+  pbox->repaint();
+  if (pbox->longPaintPending()) pbox->repaint();
+}
+
 void CanvasController::RefreshOverlays()
 {
   emit canvasRefreshed();
@@ -397,7 +403,7 @@ void CanvasController::btnRecalcIntersectionsClick()
     if (!done) return;
     RefreshCanvas(false);
     emit documentChanged();
-    pbox->repaint();
+    paintNow();
   }
   // A pile too large even for Recalc's bound: what it left out is told.
   if (leftOut > 0) emit told(QString::fromStdString(RecalcLeftOutText(m_state.settings, leftOut)));

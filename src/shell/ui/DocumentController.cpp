@@ -112,7 +112,7 @@ public:
   void showDrawingNow() override
   {
     m_canvas.pbox->markSceneChanged();
-    m_canvas.pbox->repaint();
+    m_canvas.paintNow();
   }
   void setBusy(bool busy) override
   {

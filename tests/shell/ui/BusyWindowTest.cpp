@@ -118,6 +118,9 @@ protected:
     window = std::make_unique<TfrmSkiv>(StartupEnvironment{settings, {}},
                                         std::make_unique<PointerPrompts>(answers, pointers));
     ASSERT_TRUE(window->FormCreate());
+    // The pointers looked at are the commands' own: the canvas shows none of its own for a paint
+    // it finds long, however slow this machine paints.
+    window->canvas().pbox->setLongPaint(1e9, 1e9);
     window->resize(1280, 900);
     window->show();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -354,6 +357,6 @@ TEST_F(BusyWindow, RecalcKeepsTheBusyPointerUntilItsStepIsTakenAndItsMarksArePai
   EXPECT_EQ(atSteps[0].first, Qt::WaitCursor) << "the undo step was taken under the normal pointer";
   EXPECT_FALSE(atSteps[0].second);
   EXPECT_EQ(window->state().undo.FUndoList.size(), steps + 1);
-  EXPECT_EQ(busyPaints, 1) << "the marks were painted under the busy pointer";
+  EXPECT_GE(busyPaints, 1) << "the marks were painted under the busy pointer";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
