@@ -1321,9 +1321,13 @@ BENCHMARK(BM_PileImportRepaint)
 // "Recalc Intersections" on a pile imported with "Yes": the 4,000 Bézier copies 0.001 mm apart
 // (pile 0) or the 100,000 overlapping copies of a V (pile 1). Bounded by its work, it ends and
 // tells what it left out (cancel 0), or it is cancelled once its progress has shown for a second
-// and the time is that from the Cancel until the window is free again (cancel 1). left_out: the
-// outlines told; rss_before_mb and rss_mb: the memory held before and after it (run a row alone
-// for its own figure: freed memory stays with the process).
+// (cancel 1) or once its bar stands at 99 % or more (cancel 2), and the time is that from the
+// Cancel until the window is free again. left_out: the outlines told; rss_before_mb and rss_mb:
+// the memory held before and after it (run a row alone for its own figure: freed memory stays
+// with the process). longest_gap_ms: the longest the window went without handling its events
+// while the progress was up (it handles them every 30 ms), the stretch from the last turn to the
+// progress's end included; busy_after_ms: from the progress's end until the window is free (the
+// undo step and the marks' paint, under the busy pointer).
 void BM_RecalcPile(benchmark::State& run)
 {
   Window& w = emptyWindow();
@@ -1335,7 +1339,7 @@ void BM_RecalcPile(benchmark::State& run)
   w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), true));
   w.window->svgDxf().actImportSVG->trigger();
   settleFully(w);
-  const bool cancel = run.range(1) == 1;
+  const int64_t cancel = run.range(1);
   const int before = w.state().document.FIntersections.Count();
   const auto residentMb = [] {
     long size = 0, pages = 0;
@@ -1347,27 +1351,48 @@ void BM_RecalcPile(benchmark::State& run)
   };
   run.counters["rss_before_mb"] = residentMb();
   double leftOut = 0.0;
+  double longestGapMs = 0.0;
+  double busyAfterMs = 0.0;
+  const auto msBetween = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+  };
   for (auto _ : run) {
     w.prompts->lastInformation.clear();
     Clock::time_point cancelledAt{};
+    Clock::time_point lastTurn{};
+    Clock::time_point progressEnded{};
+    QProgressDialog* seen = nullptr;
     QTimer poll;
     QElapsedTimer shown;
-    if (cancel)
-      QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QProgressDialog* dialog : w.window->findChildren<QProgressDialog*>("dlgProgress")) {
-          if (!dialog->isVisible() || cancelledAt != Clock::time_point{}) continue;
-          if (!shown.isValid()) shown.start();
-          if (shown.elapsed() < 1000) continue;
-          cancelledAt = Clock::now();
-          dialog->cancel();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QProgressDialog* dialog : w.window->findChildren<QProgressDialog*>("dlgProgress")) {
+        if (!dialog->isVisible()) continue;
+        const auto now = Clock::now();
+        if (lastTurn != Clock::time_point{}) longestGapMs = std::max(longestGapMs, msBetween(lastTurn, now));
+        lastTurn = now;
+        if (dialog != seen) {
+          seen = dialog;
+          QObject::connect(dialog, &QObject::destroyed, [&] {
+            progressEnded = Clock::now();
+            longestGapMs = std::max(longestGapMs, msBetween(lastTurn, progressEnded));
+          });
         }
-      });
+        if (cancel == 0 || cancelledAt != Clock::time_point{}) continue;
+        if (!shown.isValid()) shown.start();
+        const bool afterASecond = cancel == 1 && shown.elapsed() >= 1000;
+        const bool atEnd = cancel == 2 && dialog->value() >= dialog->maximum() * 99 / 100;
+        if (!afterASecond && !atEnd) continue;
+        cancelledAt = Clock::now();
+        dialog->cancel();
+      }
+    });
     poll.start(5);
     const auto start = Clock::now();
     w.window->canvas().actRecalcIntersections->trigger();
     const auto end = Clock::now();
     poll.stop();
-    if (cancel) {
+    if (progressEnded != Clock::time_point{}) busyAfterMs = msBetween(progressEnded, end);
+    if (cancel != 0) {
       if (cancelledAt == Clock::time_point{}) throw std::runtime_error("no progress showed to be cancelled");
       run.SetIterationTime(std::chrono::duration<double>(end - cancelledAt).count());
       if (w.state().document.FIntersections.Count() != before)
@@ -1385,12 +1410,14 @@ void BM_RecalcPile(benchmark::State& run)
   run.counters["intersections"] = double(w.state().document.FIntersections.Count());
   run.counters["left_out"] = leftOut;
   run.counters["rss_mb"] = residentMb();
+  run.counters["longest_gap_ms"] = longestGapMs;
+  run.counters["busy_after_ms"] = busyAfterMs;
   w.document().clear();
   w.state().document.FIntersections.Clear();
   w.settle();
 }
 BENCHMARK(BM_RecalcPile)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->ArgNames({"pile", "cancel"})
     ->UseManualTime()
     ->Iterations(1)

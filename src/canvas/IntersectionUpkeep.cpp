@@ -480,9 +480,10 @@ bool RecalcIntersections(const TShapeList& document, TIntersections& intersectio
   const std::optional<RecalcReach> plan = PlanRecalc(document, w.bound, {}, [&ask] { return ask(0.0); });
   if (!plan) return false;
   RecalcPairs pairs(document, {});
-  // Built apart, so that a Cancel leaves the list as it was. Each pair is computed once and the
-  // finder merges its own points, so no record here repeats another: a plain list.
-  TIntersectionList fresh;
+  // Built apart, so that a Cancel leaves the list as it was, and whole before the last question:
+  // on a pile the records alone take seconds to list, answerable only while they go in with
+  // their pairs. The finished list then trades places with the document's at once.
+  TIntersections fresh;
   std::vector<RecalcPairs::Partner> partners;
   double done = 0.0;
   double askedAt = 0.0;
@@ -494,7 +495,8 @@ bool RecalcIntersections(const TShapeList& document, TIntersections& intersectio
     done += double(step.candidates) / double(kRecalcCandidatesPerPair);
     TSK_Path* second = pairs.shape(k);
     for (const RecalcPairs::Partner& partner : partners) {
-      for (auto& rec : partner.shape->calcIntersectionsWith(second, &document, false)) fresh.push_back(std::move(rec));
+      for (auto& rec : partner.shape->calcIntersectionsWith(second, &document, false))
+        fresh.Add(std::move(rec)); // a refused record is freed with the finder's list
       done += partner.work;
       if (done >= askedAt + kAskEvery) {
         askedAt = done;
@@ -502,12 +504,10 @@ bool RecalcIntersections(const TShapeList& document, TIntersections& intersectio
       }
     }
   }
+  // The bar at its end: a Cancel pressed now still leaves the list as it was.
+  if (!ask(1.0)) return false;
   w.shapesLeftOut = plan->shapes - plan->reached;
-  intersections.Clear();
-  for (auto& rec : fresh) {
-    rec->FStamp = 0;
-    intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
-  }
+  intersections.swapRecords(fresh); // the records replaced are freed with `fresh`
   return true;
 }
 

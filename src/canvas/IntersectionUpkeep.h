@@ -169,7 +169,9 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
 // (PlanRecalc), and the shapes, in document order, whose pairs no longer fit are left out whole
 // and counted in `work`->shapesLeftOut. Its progress, handed to `work`->goOn, is the share of the
 // weighed work done; a Cancel (false from goOn) is answered within a few hundred pairs' worth of
-// work and leaves the list as it was. False when cancelled.
+// work and leaves the list as it was. The last question comes with the progress at its end, once
+// the new list is whole: past it the new list only trades places with the old one. False when
+// cancelled.
 bool RecalcIntersections(const TShapeList& document, TIntersections& intersections, IntersectionWork* work = nullptr);
 
 // How far "Recalc Intersections" goes on the document: of the shapes that take part, the first

@@ -168,3 +168,14 @@ void TIntersections::Clear()
   m_items.clear();
   reshaped();
 }
+
+void TIntersections::swapRecords(TIntersections& other)
+{
+  if (&other == this) return;
+  m_items.swap(other.m_items);
+  m_byPair.swap(other.m_byPair);
+  for (TIntersections* list : {this, &other}) {
+    for (const auto& rec : list->m_items) rec->FStamp = ++list->m_lastStamp;
+    list->reshaped();
+  }
+}

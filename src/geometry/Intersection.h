@@ -66,6 +66,11 @@ public:
   // range or given twice throws std::invalid_argument and changes nothing.
   void rearrange(const std::vector<int>& order);
   void Clear();
+  // Trades records with `other` without copying one: each list then holds the other's records, in
+  // their order, stamped anew as this list's own (larger than any it stamped before), and each
+  // list's revision grows as for any change that is not an Add. A list built apart thus takes
+  // the place of this one at once, and the records it replaces leave with `other`.
+  void swapRecords(TIntersections& other);
   // Every record the list takes is stamped (FStamp) larger than any record before it, and the
   // stamps grow along the list: a change that would put a record before one stamped earlier
   // stamps the records from there on anew. So whoever kept the largest stamp it saw finds the

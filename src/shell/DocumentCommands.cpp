@@ -251,15 +251,24 @@ bool DocumentCommands::loadProjectFile(const std::string& path, const std::funct
     m_openCancelled = true; // the document is as it was
     return false;
   }
-  m_prompts.endProgress();
+  // The progress stays, at its end, over the drawing that leaves until the new one is shown: the
+  // window never shows the emptied document in between.
   if (beforeReplacing) beforeReplacing();
   emptyForOpen();
+  std::vector<std::string> messages;
+  bool complete = false;
   try {
-    return readProjectInto(path, *staged);
+    complete = readProjectInto(path, *staged, messages);
   } catch (...) {
     emptyAfterFailedOpen();
     throw;
   }
+  if (m_features.view) m_features.view->showDrawingNow();
+  m_prompts.endProgress();
+  // What the file left to tell is read under the normal pointer.
+  busy.release();
+  for (const std::string& message : messages) m_prompts.showError(message);
+  return complete;
 }
 
 void DocumentCommands::emptyForOpen()
@@ -267,18 +276,17 @@ void DocumentCommands::emptyForOpen()
   TShapeList& doc = *m_state.document.PathList;
   // The document stops being the previous file's before anything of this one goes in: whatever
   // fails from here on, a later Save must not put what was read of this file over the previous one.
+  // The caption follows once the new document is in place.
   m_state.document.FFilename.clear();
   m_rescuedDrawing = false; // the rescued drawing leaves with it
-  if (m_features.view) m_features.view->updateCaption("");
   if (m_features.view) m_features.view->setMemoText("");
   ClearDrawing();
   doc.deleteLayer(0);
   ClearBackdrops();
-  if (m_features.view) {
-    // The emptied canvas shown while the file goes in carries no warnings of the drawing that left.
-    m_features.view->refreshLint();
-    m_features.view->showEmptyCanvasNow();
-  }
+  // The snap point under the pointer was one of the drawing that leaves.
+  m_state.snap.FStickyExists = false;
+  // No warning of the drawing that left stays with its shapes gone.
+  if (m_features.view) m_features.view->refreshLint();
 }
 
 void DocumentCommands::emptyAfterFailedOpen()
@@ -356,7 +364,8 @@ std::unique_ptr<StagedDocument> DocumentCommands::readStaged(const std::string& 
   return staged;
 }
 
-bool DocumentCommands::readProjectInto(const std::string& path, StagedDocument& staged)
+bool DocumentCommands::readProjectInto(const std::string& path, StagedDocument& staged,
+                                       std::vector<std::string>& messages)
 {
   TShapeList& doc = *m_state.document.PathList;
   const DocumentReadResult& result = staged.result;
@@ -386,7 +395,6 @@ bool DocumentCommands::readProjectInto(const std::string& path, StagedDocument& 
   m_state.document.shapeBoxes.build(doc);
   // What the user is told waits until the document is in place: the window behind the messages
   // then shows the file's layers, not the emptied document's.
-  std::vector<std::string> messages;
   if (!result.isDocument) {
     messages.push_back(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
@@ -444,11 +452,8 @@ bool DocumentCommands::readProjectInto(const std::string& path, StagedDocument& 
   if (m_features.view) m_features.view->refreshLint();
 
   // The name last, once nothing can fail any more.
-  if (complete) {
-    m_state.document.FFilename = path;
-    if (m_features.view) m_features.view->updateCaption(path);
-  }
-  for (const std::string& message : messages) m_prompts.showError(message);
+  if (complete) m_state.document.FFilename = path;
+  if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
   return complete;
 }
 
@@ -929,6 +934,7 @@ void DocumentCommands::replaceWithNewProject()
   m_state.paint.FIsPrintAreaAvailable = false;
   m_state.snap.FIsRotationCenterSpecified = false;
   m_state.snap.FIsSnapPointManuallySet = false;
+  m_state.snap.FStickyExists = false; // a point of the drawing that left
   m_state.document.FFilename.clear();
   m_rescuedDrawing = false;
   if (m_features.palette) m_features.palette->resetPalettes();

@@ -197,12 +197,14 @@ private:
   bool loadProjectFile(const std::string& path, const std::function<void()>& beforeReplacing = {});
   // The file read beside the document, with its intersections; null when the user cancelled.
   std::unique_ptr<StagedDocument> readStaged(const std::string& path);
-  // The document emptied for the file's content, shown empty.
+  // The document emptied for the file's content; the window goes on showing the drawing that
+  // leaves until the new one is in place.
   void emptyForOpen();
   // After a failed open: empty again, untitled, with a fresh history.
   void emptyAfterFailedOpen();
-  // Puts the staged file into the emptied document; true when it was read whole.
-  bool readProjectInto(const std::string& path, StagedDocument& staged);
+  // Puts the staged file into the emptied document; true when it was read whole. What the user
+  // is to be told is added to `messages`, to be shown once the open's wait is over.
+  bool readProjectInto(const std::string& path, StagedDocument& staged, std::vector<std::string>& messages);
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
   // writeProject with the wait cursor; what went wrong, as the user is told it, or nullopt.

@@ -53,8 +53,9 @@ public:
   // The auto-save timer's next tick comes a full interval from now.
   virtual void restartAutoSaveTimer() = 0;
   virtual void refreshCanvas() = 0;
-  // Repaints at once and lets pending events run, so the emptied canvas shows during a long open.
-  virtual void showEmptyCanvasNow() = 0;
+  // Paints the canvas at once, letting no other event run: an open ends with its drawing on
+  // screen before its progress goes and the pointer comes back.
+  virtual void showDrawingNow() = 0;
   virtual void setBusy(bool busy) = 0;
   virtual void setOpenDemoPanelVisible(bool visible) = 0;
   virtual void setHighlightActiveLayer(bool checked) = 0;

@@ -772,6 +772,51 @@ TEST(IntersectionUpkeep, RecalcOnAPileReportsItsProgressAndACancelLeavesTheListA
   EXPECT_GE(d.isecs.Count(), kCopies * (kCopies - 1) / 2 + 1);
 }
 
+// Regression: on 40,000 overlapping copies the progress stood at its end for seconds while the new
+// list replaced the old one, record by record, and a Cancel then went unheard: the list was
+// replaced all the same. The records go into the new list with their pairs, and the last
+// question comes with the progress at its end, once the new list is whole: a Cancel then still
+// leaves the list as it was, and going on only trades the lists.
+TEST(IntersectionUpkeep, ACancelOfRecalcWithItsProgressAtTheEndLeavesTheListAsItWas)
+{
+  constexpr int kCopies = 400;
+  CanvasDrawing d;
+  pileOfCrossingCopies(d, kCopies);
+  TSK_Path* lone = d.line({20, 0}, {30, 10});
+  d.line({20, 10}, {30, 0});
+  UpdateIntersectionsOf(d.doc, d.isecs, lone);
+  const std::vector<Record> before = records(d.isecs);
+  ASSERT_EQ(before.size(), 1u);
+
+  // The user presses Cancel once the bar stands at its end.
+  std::vector<size_t> asked;
+  IntersectionWork cancelled;
+  cancelled.goOn = [&asked](size_t done, size_t total) {
+    asked.push_back(done);
+    return done < total;
+  };
+  EXPECT_FALSE(RecalcIntersections(d.doc, d.isecs, &cancelled));
+  EXPECT_TRUE(cancelled.cancelled);
+  ASSERT_GT(asked.size(), 2u) << "asked along the work, then at its end";
+  EXPECT_EQ(asked.back(), IntersectionWork::kProgressSteps);
+  EXPECT_LT(asked[asked.size() - 2], IntersectionWork::kProgressSteps);
+  EXPECT_EQ(records(d.isecs), before);
+
+  // Going on at the same question puts the whole new list in, with nothing asked after it.
+  asked.clear();
+  IntersectionWork whole;
+  whole.goOn = [&asked](size_t done, size_t) {
+    asked.push_back(done);
+    return true;
+  };
+  EXPECT_TRUE(RecalcIntersections(d.doc, d.isecs, &whole));
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), IntersectionWork::kProgressSteps);
+  EXPECT_GE(d.isecs.Count(), kCopies * (kCopies - 1) / 2 + 1);
+  const uint64_t stamp = d.isecs.lastStamp();
+  EXPECT_EQ(d.isecs[d.isecs.Count() - 1]->FStamp, stamp);
+}
+
 namespace {
 
 // `copies` copies of one long Bézier, each 0.001 mm above the last: every pair of them runs

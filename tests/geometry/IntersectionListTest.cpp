@@ -291,3 +291,44 @@ TEST(IntersectionList, RemovalsFromLongAgoAreNotTold)
   EXPECT_EQ(since->size(), 10u);
   EXPECT_TRUE(list.empty());
 }
+
+// A list built apart trades places with another without a copy: each holds the other's records
+// in their order, with their duplicate rule, stamped after everything the list stamped before,
+// and both revisions move on as for a reshape.
+TEST(IntersectionList, ASwapTradesTheRecordsAndStampsThemAsTheListsOwn)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  auto C = makeLine({0, 2}, {1, 2}, 3);
+  TIntersections kept;
+  kept.Add(rec({1, 1}, A.get(), B.get()));
+  kept.Add(rec({2, 2}, A.get(), B.get()));
+  kept.Add(rec({3, 3}, A.get(), B.get()));
+  TIntersections built;
+  built.Add(rec({5, 5}, A.get(), C.get()));
+  built.Add(rec({6, 6}, B.get(), C.get()));
+  const TIntersection* first = built[0];
+  const TIntersection* second = built[1];
+  const uint64_t keptStamp = kept.lastStamp();
+  const uint64_t keptRevision = kept.revision();
+  const uint64_t builtRevision = built.revision();
+
+  kept.swapRecords(built);
+  ASSERT_EQ(kept.Count(), 2);
+  EXPECT_EQ(kept[0], first) << "the records themselves, not copies";
+  EXPECT_EQ(kept[1], second);
+  EXPECT_GT(kept[0]->FStamp, keptStamp);
+  EXPECT_GT(kept[1]->FStamp, kept[0]->FStamp);
+  EXPECT_EQ(kept.lastStamp(), kept[1]->FStamp);
+  EXPECT_GT(kept.revision(), keptRevision);
+  EXPECT_EQ(kept.lastReshape(), kept.revision());
+  EXPECT_EQ(kept.Add(rec({5, 5}, C.get(), A.get())), -1) << "the duplicate rule comes along";
+  EXPECT_EQ(kept.Add(rec({1, 1}, A.get(), B.get())), 2) << "the old records' points are free again";
+
+  ASSERT_EQ(built.Count(), 3);
+  EXPECT_EQ(built[0]->FPoint, TPointF(1, 1));
+  EXPECT_EQ(built[2]->FPoint, TPointF(3, 3));
+  EXPECT_GT(built.revision(), builtRevision);
+  EXPECT_EQ(built.Add(rec({2, 2}, B.get(), A.get())), -1);
+  EXPECT_EQ(built.Add(rec({6, 6}, B.get(), C.get())), 3);
+}

@@ -145,7 +145,7 @@ public:
   void setOpenDemoPanelVisible(bool visible) override { demoPanel = visible; }
   void setHighlightActiveLayer(bool checked) override { highlight = checked; }
   void refreshCanvas() override {}
-  void showEmptyCanvasNow() override {}
+  void showDrawingNow() override {}
   void setBusy(bool busy) override { busyTimes += busy ? 1 : 0; }
   int busyTimes = 0;
   void backdropsCleared() override {}

@@ -290,6 +290,12 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
   pbRulerX->refresh();
 }
 
+void CanvasController::paintNow()
+{
+  pbox->repaint();
+  if (pbox->longPaintPending()) pbox->repaint();
+}
+
 void CanvasController::RefreshOverlays()
 {
   emit canvasRefreshed();
@@ -376,25 +382,29 @@ void CanvasController::actShowHideGridExecute()
 
 void CanvasController::btnRecalcIntersectionsClick()
 {
-  bool done = false;
   size_t leftOut = 0;
   {
-    // The hourglass goes again even when the recalculation fails.
+    // The hourglass goes again even when the recalculation fails, and only once the new list is
+    // in the history and its marks are on the canvas: on a pile both take their time too.
     struct BusyCursor {
       BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
       ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     } busy;
-    // Every pair of a pile of copies takes its time: a progress with a Cancel, which leaves the
-    // list the document had.
-    WorkProgressDialog progress(m_frame.window());
-    const QString label = QString::fromStdString(m_state.settings.translate("recalcIntersectionsProgress"));
-    const QString cancel = QString::fromStdString(m_state.settings.translate("commonCancel"));
-    done = RecalcIntersectionsCommand(
-        m_state, [&](size_t part, size_t total) { return progress.goOn(label, cancel, part, total); }, &leftOut);
+    bool done = false;
+    {
+      // Every pair of a pile of copies takes its time: a progress with a Cancel, which leaves the
+      // list the document had. It goes as the new list takes the old one's place.
+      WorkProgressDialog progress(m_frame.window());
+      const QString label = QString::fromStdString(m_state.settings.translate("recalcIntersectionsProgress"));
+      const QString cancel = QString::fromStdString(m_state.settings.translate("commonCancel"));
+      done = RecalcIntersectionsCommand(
+          m_state, [&](size_t part, size_t total) { return progress.goOn(label, cancel, part, total); }, &leftOut);
+    }
+    if (!done) return;
+    RefreshCanvas(false);
+    emit documentChanged();
+    paintNow();
   }
-  if (!done) return;
-  RefreshCanvas(false);
-  emit documentChanged();
   // A pile too large even for Recalc's bound: what it left out is told.
   if (leftOut > 0) emit told(QString::fromStdString(RecalcLeftOutText(m_state.settings, leftOut)));
 }

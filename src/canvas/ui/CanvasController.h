@@ -52,6 +52,10 @@ public:
 
   // --- View ---
   void RefreshCanvas(bool rulersOnly = false);
+  // Paints the canvas at once, a long paint included (which would otherwise show the window first
+  // and follow a moment later): a long command ends with its picture on screen, under its own
+  // busy pointer.
+  void paintNow();
   // Repaints the canvas for a change of its overlays alone (the kept scene stands), and the rulers.
   void RefreshOverlays();
   // Repaints the canvas for marks that blink over the kept scene: neither the scene nor the

@@ -109,11 +109,10 @@ public:
   void showStatus(const std::string& text) override { m_canvas.showStatusText(text); }
   void restartAutoSaveTimer() override { m_part.TimerAutoSave->start(); }
   void refreshCanvas() override { m_canvas.RefreshCanvas(); }
-  void showEmptyCanvasNow() override
+  void showDrawingNow() override
   {
     m_canvas.pbox->markSceneChanged();
-    m_canvas.pbox->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_canvas.paintNow();
   }
   void setBusy(bool busy) override
   {

@@ -5,8 +5,7 @@
 // own file; the auto-save after an Undo or a Redo writes the state they bring back, and none
 // writes under the name of a failed Save As while its failure is shown. Open Demo
 // reports the missing demo document. Save of an untitled document starts its dialog in the
-// documents folder with a name of its own. The emptied canvas shown while a file opens has no
-// hidden-layer banner and no drawing-check warnings of the drawing before.
+// documents folder with a name of its own.
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
@@ -432,44 +431,6 @@ TEST(DocumentWindow, SaveOfAnUntitledDocumentProposesANameInTheDocumentsFolder)
   EXPECT_TRUE(fs::is_directory(documents)) << "the documents folder is made";
   EXPECT_FALSE(fs::exists(folder / "home" / "Documents.skc"));
   w->state().document.MarkModified(false);
-}
-
-TEST(DocumentWindow, TheCanvasShownWhileADocumentOpensHasNoBannerOfTheOneBefore)
-{
-  const auto folder = skivora::test::makeScratchFolder("docwin-open-banner");
-  Answers answers;
-  auto w = startWindow(folder / "skivora", answers);
-  w->resize(1000, 700);
-  w->show();
-  QApplication::processEvents();
-  TShapeList& doc = *w->state().document.PathList;
-  // A line just off the horizontal: the drawing check warns of it, with a red banner.
-  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-  line->drawLinePath({0, 0}, {40, 0.2f});
-  doc.add(std::move(line), 0);
-  w->state().settings.FOptions.ShowLintWarnings = true;
-  w->tools().RefreshLint();
-  const QColor red(0xFF, 0x00, 0x00);
-  ASSERT_EQ(w->canvas().pbox->grab().toImage().pixelColor(1, 1).rgb(), red.rgb());
-  answers.saveFiles.push_back(QString::fromStdString((folder / "belt.skc").string()));
-  w->documentPart().actSaveProjectAs->trigger();
-
-  // The open shows the emptied canvas while it reads; that is when this timer's turn comes.
-  QImage onTheWay;
-  bool layersGone = false;
-  QTimer::singleShot(0, w.get(), [&] {
-    layersGone = doc.Layers().empty();
-    onTheWay = w->canvas().pbox->grab().toImage();
-  });
-  answers.openFiles.push_back(QString::fromStdString((folder / "belt.skc").string()));
-  w->documentPart().actLoadProject->trigger();
-  ASSERT_FALSE(onTheWay.isNull());
-  EXPECT_TRUE(layersGone) << "the picture was taken while the document was being replaced";
-  // The top-left banner would be the red "selected layer is invisible" one, or the drawing
-  // check's of the drawing that left.
-  EXPECT_NE(onTheWay.pixelColor(1, 1).rgb(), red.rgb());
-  EXPECT_EQ(doc.count(), 1);
-  EXPECT_TRUE(answers.problems.empty());
 }
 
 // "Recalc Intersections" on a pile of copies, every one crossing every other: a progress dialog
