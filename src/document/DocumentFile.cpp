@@ -169,21 +169,46 @@ std::filesystem::path writtenFile(const std::filesystem::path& path)
   return ec ? path : target;
 }
 
-// "3277 MB", "6 KB": a size as the message names it, rounded up.
-std::string megabytesText(uint64_t bytes)
+} // namespace
+
+std::pair<std::string, std::string> tooLargeFigures(uint64_t bytes, uint64_t maxBytes)
 {
-  if (bytes < (uint64_t(1) << 20)) return std::to_string((bytes + 1023) >> 10) + " KB";
-  return std::to_string((bytes + (uint64_t(1) << 20) - 1) >> 20) + " MB";
+  struct Unit {
+    uint64_t bytes;
+    const char* name;
+  };
+  static constexpr Unit kUnits[] = {{uint64_t(1) << 20, " MB"}, {uint64_t(1) << 10, " KB"}, {1, " bytes"}};
+  const auto figure = [](uint64_t value, const Unit& unit, int decimals) {
+    return formatFixed(double(value) / double(unit.bytes), decimals) + unit.name;
+  };
+  // Both in the unit of the limit, so that the two read as one scale; rounded alike to the
+  // nearest, at the first precision that tells them apart.
+  for (const Unit& unit : kUnits) {
+    if (unit.bytes > 1 && maxBytes < unit.bytes) continue;
+    for (int decimals = 0; decimals <= (unit.bytes > 1 ? 1 : 0); ++decimals) {
+      std::string size = figure(bytes, unit, decimals);
+      std::string limit = figure(maxBytes, unit, decimals);
+      if (size != limit || unit.bytes == 1) return {std::move(size), std::move(limit)};
+    }
+  }
+  return {}; // not reached: the last unit always returns
+}
+
+namespace {
+
+ToldMessage tooLargeMessage(const std::filesystem::path& file, uint64_t bytes, uint64_t maxBytes)
+{
+  auto [size, limit] = tooLargeFigures(bytes, maxBytes);
+  return {"documentTooLarge",
+          "%s was not written: it would be %s, more than the %s this computer can open again.",
+          {file.filename().string(), std::move(size), std::move(limit)},
+          {}};
 }
 
 } // namespace
 
 DocumentTooLargeError::DocumentTooLargeError(const std::filesystem::path& file, uint64_t bytes, uint64_t maxBytes)
-    : DocumentTooLargeError(
-          ToldMessage{"documentTooLarge",
-                      "%s was not written: it would be %s, more than the %s this computer can open again.",
-                      {file.filename().string(), megabytesText(bytes), megabytesText(maxBytes)},
-                      {}})
+    : DocumentTooLargeError(tooLargeMessage(file, bytes, maxBytes))
 {
 }
 

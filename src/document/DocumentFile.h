@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TSK_Path;
@@ -74,6 +75,11 @@ void replaceDocumentFile(const std::filesystem::path& path, const TShapeList& ta
 // one while no window is writing it (its lock is free), none while one is, and where no lock can
 // be had only those untouched for an hour.
 void removeDeadDocumentTemporaries(const std::filesystem::path& path);
+
+// The size and the limit as the refusal below names them ("9.3 MB", "8.6 MB"): both in the
+// limit's unit (MB, KB or bytes) and rounded alike, with a decimal or in a smaller unit where
+// whole figures would read the same, so that a size past the limit never reads as the limit.
+std::pair<std::string, std::string> tooLargeFigures(uint64_t bytes, uint64_t maxBytes);
 
 // A document whose file would be too large to be read back on this machine; nothing was written.
 class DocumentTooLargeError : public FileIoError, public ToldFailure {

@@ -2,10 +2,12 @@
 // Editing commands' state: the copy buffer and pasting, the marking tools' temporary line and the
 // arc of a radius dimension (shapes of the document, let go when they leave), the in-line
 // symmetry pick and the tangent panel.
+#include "document/FileReplace.h"
 #include "geometry/GeomTangentScene.h"
 #include "geometry/GeomTangentScene3.h"
 #include "geometry/ShapeListListener.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@ namespace skivora {
 
 struct EditState : ShapeListListener {
   std::vector<std::unique_ptr<TSK_Path>> FCopyBuffer;
+  // The most the shape clipboard file holds: a copy is written no larger than a paste reads
+  // (tests lower it).
+  uint64_t FClipboardFileLimit = kMaxClipboardFileBytes;
   bool FIsPasted = false;
   bool FUseMousePasteMode = true;
   TSK_Path* FTempDistMarkLine = nullptr; // the marking tools' temporary line, in the document

@@ -46,7 +46,7 @@ void replaceFileContentWith(const std::filesystem::path& path, const std::functi
 
 // The most a file is read whole, by kind: a file picked by mistake is refused, not held.
 inline constexpr uint64_t kMaxReadFileBytes = 1ull << 30;
-inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // the shape clipboard
+inline constexpr uint64_t kMaxClipboardFileBytes = 512ull << 20; // the shape clipboard, written and read
 inline constexpr uint64_t kMaxSvgFileBytes = 256ull << 20;
 inline constexpr uint64_t kMaxSettingsFileBytes = 16ull << 20; // settings, pricking irons, letter stamps
 inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files naming other files

@@ -42,16 +42,22 @@ JsonValue clipboardToJson(const std::vector<std::unique_ptr<TSK_Path>>& shapes)
   return toJsonValue(JsonDocument::parse(clipboardFileBytes(shapes)).root());
 }
 
-void CopyShapesToClipboardFile(const std::filesystem::path& file, const std::vector<std::unique_ptr<TSK_Path>>& shapes)
+void CopyShapesToClipboardFile(const std::filesystem::path& file, const std::vector<std::unique_ptr<TSK_Path>>& shapes,
+                               uint64_t maxBytes)
 {
-  replaceFileContent(file, clipboardFileBytes(shapes));
+  const std::string bytes = clipboardFileBytes(shapes);
+  // A copy no paste could read would only put a file there that fails every paste.
+  if (bytes.size() > maxBytes) throw DocumentTooLargeError(file, bytes.size(), maxBytes);
+  replaceFileContent(file, bytes);
 }
 
 void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_ptr<TSK_Path>>& shapes,
-                     const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
+                     const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen,
+                     uint64_t maxBytes)
 {
+  const std::string bytes = readFileBytes(file, maxBytes); // throws with the list as it was
   shapes.clear();
-  readClipboardShapes(readFileBytes(file, kMaxDocumentFileBytes), shapes, groups, unknownIrons, pen);
+  readClipboardShapes(bytes, shapes, groups, unknownIrons, pen);
 }
 
 void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK_Path>>& shapes,

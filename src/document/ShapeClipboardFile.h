@@ -4,9 +4,11 @@
 // the program shares, so shapes copied in one window can be pasted in another. Same encoding as
 // the document file; the last copy wins.
 #include "document/DocumentRepairs.h"
+#include "document/FileReplace.h"
 #include "document/PrickingIronLookup.h"
 #include "platform/JsonFwd.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -23,15 +25,20 @@ std::filesystem::path GetClipboardFileName(const std::filesystem::path& settings
 
 // {"meta": {"file_type", "version"}, "shapes": [...]}.
 JsonValue clipboardToJson(const std::vector<std::unique_ptr<TSK_Path>>& shapes);
-// Replaces the file through a temporary file renamed over it. Throws FileIoError.
-void CopyShapesToClipboardFile(const std::filesystem::path& file, const std::vector<std::unique_ptr<TSK_Path>>& shapes);
+// Replaces the file through a temporary file renamed over it. The file is written no larger than
+// a paste reads (maxBytes): a larger one is refused with DocumentTooLargeError before a byte is
+// written, and the file stays as it was. Throws FileIoError.
+void CopyShapesToClipboardFile(const std::filesystem::path& file, const std::vector<std::unique_ptr<TSK_Path>>& shapes,
+                               uint64_t maxBytes = kMaxClipboardFileBytes);
 
-// Empties `shapes`, then appends a new shape (palette index -1, id -1, the pen's colour, thickness
-// and dash) for each element of the file's "shapes" array, with no repairs. A file that is not a
-// JSON object with a "shapes" array leaves the list empty; an element that is not a readable
-// shape is left out. Throws FileIoError for a missing or unreadable file (the list is emptied).
+// Replaces `shapes` with a new shape (palette index -1, id -1, the pen's colour, thickness and
+// dash) for each element of the file's "shapes" array, with no repairs. A file that is not a JSON
+// object with a "shapes" array leaves the list empty; an element that is not a readable shape is
+// left out. Throws FileIoError for a missing or unreadable file, or one larger than maxBytes; the
+// list then keeps what it held.
 void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_ptr<TSK_Path>>& shapes,
-                     const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen);
+                     const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen,
+                     uint64_t maxBytes = kMaxClipboardFileBytes);
 // The same from the file's bytes.
 void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK_Path>>& shapes,
                          const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen);

@@ -1240,13 +1240,14 @@ fs::path DocumentCommands::GetClipboardFileName() const
 
 void DocumentCommands::CopyShapesToClipboardFile()
 {
-  skivora::CopyShapesToClipboardFile(GetClipboardFileName(), m_state.editing.FCopyBuffer);
+  skivora::CopyShapesToClipboardFile(GetClipboardFileName(), m_state.editing.FCopyBuffer,
+                                     m_state.editing.FClipboardFileLimit);
 }
 
 void DocumentCommands::PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes)
 {
   skivora::PasteShapesJson(GetClipboardFileName(), shapes, m_state.stitch.FPrickingIronGroups,
-                           m_state.stitch.FUnknownPrickingIrons, currentPen());
+                           m_state.stitch.FUnknownPrickingIrons, currentPen(), m_state.editing.FClipboardFileLimit);
 }
 
 } // namespace skivora

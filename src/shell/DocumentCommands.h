@@ -178,9 +178,9 @@ public:
 
   // --- Shape clipboard file ---
   std::filesystem::path GetClipboardFileName() const;
-  // Writes FCopyBuffer to the file. Throws FileIoError.
+  // Writes FCopyBuffer to the file, no larger than the clipboard's limit. Throws FileIoError.
   void CopyShapesToClipboardFile();
-  // Empties the list and fills it with new shapes from the file. Throws FileIoError.
+  // Replaces the list's shapes with new shapes from the file. Throws FileIoError (the list kept).
   void PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes);
 
 private:

@@ -103,11 +103,12 @@ bool CopySelectionToClipboard(const EditContext& ctx)
 {
   const TShapeList& document = ctx.document();
   if (!anySelected(document)) return false;
-  ShapeBuffer& buffer = ctx.state.editing.FCopyBuffer;
-  buffer.clear();
+  ShapeBuffer copied;
   for (const TSK_Path* shape : document)
-    if (shape->FSelected) buffer.push_back(shape->createCopy());
-  CopyShapesToClipboardFile(clipboardFile(ctx), buffer);
+    if (shape->FSelected) copied.push_back(shape->createCopy());
+  // The buffer follows the file: a refused copy leaves both to the copy before.
+  CopyShapesToClipboardFile(clipboardFile(ctx), copied, ctx.state.editing.FClipboardFileLimit);
+  ctx.state.editing.FCopyBuffer = std::move(copied);
   ctx.services.UpdateSelectionActions();
   return true;
 }
@@ -140,7 +141,7 @@ bool CutSelectionToClipboard(const EditContext& ctx)
     for (int32_t id : mandalas) cut.push_back(firstMember.at(id)->createCopy());
   }
   // The file first: when it cannot be written the shapes must still be in the drawing.
-  CopyShapesToClipboardFile(clipboardFile(ctx), cut);
+  CopyShapesToClipboardFile(clipboardFile(ctx), cut, ctx.state.editing.FClipboardFileLimit);
   ctx.state.editing.FCopyBuffer = std::move(cut);
 
   UndoStep step(ctx);
@@ -156,12 +157,11 @@ bool CutSelectionToClipboard(const EditContext& ctx)
 bool PasteFromClipboard(const EditContext& ctx)
 {
   EditorState& s = ctx.state;
-  try {
-    PasteShapesJson(clipboardFile(ctx), s.editing.FCopyBuffer, s.stitch.FPrickingIronGroups,
-                    s.stitch.FUnknownPrickingIrons, ctx.services.currentPen());
-  } catch (const FileIoError&) {
-    return false; // nothing copied yet, or the file went: nothing to paste
-  }
+  const std::filesystem::path file = clipboardFile(ctx);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return false; // nothing copied yet: nothing to tell
+  PasteShapesJson(file, s.editing.FCopyBuffer, s.stitch.FPrickingIronGroups, s.stitch.FUnknownPrickingIrons,
+                  ctx.services.currentPen(), s.editing.FClipboardFileLimit);
   if (!InsertCopiedShapes(ctx, {}, false)) return false;
   s.input.FIsShapeDragging = true;
   s.editing.FIsPasted = true;

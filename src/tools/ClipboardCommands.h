@@ -15,15 +15,18 @@ namespace skivora {
 
 // Copies the selection (every mandala copy, document order) into the copy buffer and the
 // clipboard file. False when nothing is selected. Throws FileIoError when the file cannot be
-// written (the buffer holds the copies).
+// written, DocumentTooLargeError when it would be larger than a paste reads (the editing state's
+// clipboard limit); the buffer and the file then hold the copy before.
 bool CopySelectionToClipboard(const EditContext& ctx);
 // Cuts the selection: a plain shape travels as itself, a mandala as one copy of its first member.
-// The clipboard file is written before anything is removed: when it cannot be written FileIoError
-// is thrown and the document is as it was. False when nothing is selected.
+// The clipboard file is written before anything is removed: when it cannot be written (or would
+// pass the clipboard limit) FileIoError is thrown and the document is as it was. False when
+// nothing is selected.
 bool CutSelectionToClipboard(const EditContext& ctx);
 // Reloads the copy buffer from the clipboard file and inserts it centred on the pointer; the
-// pasted shapes are then dragged until a click places them. False when the file is missing, empty
-// or unreadable.
+// pasted shapes are then dragged until a click places them. False when there is no clipboard
+// file yet or it holds no shape. Throws FileIoError when the file cannot be read or is larger
+// than the clipboard limit: nothing is pasted and the copy buffer keeps what it held.
 bool PasteFromClipboard(const EditContext& ctx);
 
 // Inserts new copies of the copy buffer on the active layer, selected, moved by the offset (or

@@ -950,6 +950,36 @@ TEST(DocumentFileWrite, ALargeDocumentIsHandedOnInPiecesThatJoinToItsBytes)
   doc.clearAll();
 }
 
+// Regression: the refusal rounded both sizes up to whole megabytes, so a file a little past a
+// limit that is no whole number of megabytes read "it would be 9 MB, more than the 9 MB". Both
+// figures are in the limit's unit and rounded alike to the nearest, with a decimal or in a
+// smaller unit where whole figures would read the same.
+TEST(DocumentFileWrite, TheRefusalNamesASizeThatDiffersFromTheLimit)
+{
+  constexpr uint64_t MB = 1 << 20;
+  const struct {
+    uint64_t bytes;
+    uint64_t limit;
+    const char* size;
+    const char* most;
+  } cases[] = {
+      {uint64_t(8.7 * MB), uint64_t(8.6 * MB), "8.7 MB", "8.6 MB"},
+      {uint64_t(9.6 * MB), 9 * MB, "10 MB", "9 MB"},
+      {9 * MB + 1000, 9 * MB, "9217 KB", "9216 KB"},
+      {3072 * MB, MB, "3072 MB", "1 MB"},
+      {4500, 4000, "4.4 KB", "3.9 KB"},
+      {4001, 4000, "4001 bytes", "4000 bytes"},
+      {600, 500, "600 bytes", "500 bytes"},
+  };
+  for (const auto& c : cases) {
+    const DocumentTooLargeError e("big.skc", c.bytes, c.limit);
+    EXPECT_EQ(std::string(e.what()), std::string("big.skc was not written: it would be ") + c.size +
+                                         ", more than the " + c.most + " this computer can open again.")
+        << c.bytes << " of " << c.limit;
+    EXPECT_EQ(tooLargeFigures(c.bytes, c.limit), std::make_pair(std::string(c.size), std::string(c.most)));
+  }
+}
+
 // A file that passes the limit as it is written is refused with its whole size, and leaves the
 // old file, no temporary copy and no lock file; at the limit it is written.
 TEST(DocumentFileWrite, AFilePastTheLimitAsItIsWrittenIsRefusedAndLeavesTheOldFile)
@@ -967,9 +997,10 @@ TEST(DocumentFileWrite, AFilePastTheLimitAsItIsWrittenIsRefusedAndLeavesTheOldFi
     replaceDocumentFile(file, write, 1 << 20);
     ADD_FAILURE() << "written past the limit";
   } catch (const DocumentTooLargeError& e) {
-    EXPECT_EQ(std::string(e.what()), "large.skc was not written: it would be " +
-                                         std::to_string((bytes.size() + (1 << 20) - 1) >> 20) +
-                                         " MB, more than the 1 MB this computer can open again.");
+    const auto [size, limit] = tooLargeFigures(bytes.size(), 1 << 20);
+    EXPECT_EQ(limit.substr(0, 1), "1");
+    EXPECT_EQ(std::string(e.what()), "large.skc was not written: it would be " + size + ", more than the " + limit +
+                                         " this computer can open again.");
   }
   EXPECT_EQ(readFileBytes(file), "old");
   int entries = 0;

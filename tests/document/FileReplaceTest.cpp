@@ -133,11 +133,11 @@ TEST(ReadFileBytes, OnlyOrdinaryFilesWithinTheirLimitAreRead)
       {folder / "four", 4, ""},
       {folder / "four", 3, "the file is larger than 3 bytes"},
       {folder / "four", skivora::kMaxSettingsFileBytes, ""},
-      {"/dev/zero", skivora::kMaxDocumentFileBytes, "it is not an ordinary file"},
-      {folder / "zero-link", skivora::kMaxDocumentFileBytes, "it is not an ordinary file"},
-      {folder / "pipe", skivora::kMaxDocumentFileBytes, "it is not an ordinary file"},
-      {folder, skivora::kMaxDocumentFileBytes, "Is a directory"},
-      {folder / "missing", skivora::kMaxDocumentFileBytes, "No such file or directory"},
+      {"/dev/zero", skivora::kMaxClipboardFileBytes, "it is not an ordinary file"},
+      {folder / "zero-link", skivora::kMaxClipboardFileBytes, "it is not an ordinary file"},
+      {folder / "pipe", skivora::kMaxClipboardFileBytes, "it is not an ordinary file"},
+      {folder, skivora::kMaxClipboardFileBytes, "Is a directory"},
+      {folder / "missing", skivora::kMaxClipboardFileBytes, "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.limit));

@@ -1,8 +1,10 @@
 // The shape clipboard file: what one window writes another reads back shape for shape; holes
 // whose iron the reader lacks get an "Unknown" iron; an empty or foreign file pastes nothing; a
-// missing file is an error after the list was emptied; no repairs are made.
+// file that cannot be read (missing, or past the limit) is an error and the list keeps its shapes;
+// a copy is written no larger than a paste reads; no repairs are made.
 #include "document/ShapeClipboardFile.h"
 
+#include "document/DocumentFile.h"
 #include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "platform/Json.h"
@@ -106,11 +108,50 @@ TEST(ShapeClipboardFile, NoRepairsAreMade)
   EXPECT_EQ(p.buffer[2]->FShapeType, TShapeKind::Ellipse);
 }
 
-TEST(ShapeClipboardFile, MissingFileIsAnErrorAfterTheListWasEmptied)
+// A file that cannot be read (missing, or larger than a paste reads) is an error, and the list
+// keeps the shapes it held.
+TEST(ShapeClipboardFile, AFileThatCannotBeReadIsAnErrorAndTheListIsKept)
 {
   const auto folder = skivora::test::makeScratchFolder("clip-missing");
+  const auto file = GetClipboardFileName(folder);
+  std::vector<std::unique_ptr<TSK_Path>> copied;
+  copied.push_back(makeLine({0, 0}, {1, 0}, 5));
+  copied.push_back(makeLine({0, 1}, {1, 1}, 6));
   Paster p;
   p.buffer.push_back(makeLine({1, 1}, {2, 2}, 1));
-  EXPECT_THROW(p.paste(GetClipboardFileName(folder)), FileIoError);
-  EXPECT_TRUE(p.buffer.empty());
+  EXPECT_THROW(p.paste(file), FileIoError);
+  ASSERT_EQ(p.buffer.size(), 1u);
+
+  CopyShapesToClipboardFile(file, copied);
+  const uint64_t size = std::filesystem::file_size(file);
+  EXPECT_THROW(PasteShapesJson(file, p.buffer, p.groups, p.unknown, ShapePen{}, size - 1), FileIoError);
+  ASSERT_EQ(p.buffer.size(), 1u);
+  EXPECT_EQ(p.buffer[0]->ID(), 1);
+}
+
+// Regression: the file was written whatever its size while a paste reads it only up to a limit.
+// A copy past the limit is refused before a byte is written; one at the limit is written and
+// reads back under the same limit.
+TEST(ShapeClipboardFile, ACopyIsWrittenNoLargerThanAPasteReads)
+{
+  const auto folder = skivora::test::makeScratchFolder("clip-limit");
+  const auto file = GetClipboardFileName(folder);
+  std::vector<std::unique_ptr<TSK_Path>> one;
+  one.push_back(makeLine({0, 0}, {1, 0}, 5));
+  CopyShapesToClipboardFile(file, one);
+  const std::string before = skivora::test::readFileBytes(file);
+  std::vector<std::unique_ptr<TSK_Path>> two;
+  two.push_back(makeLine({0, 0}, {1, 0}, 5));
+  two.push_back(makeLine({0, 1}, {1, 1}, 6));
+  const auto elsewhere = GetClipboardFileName(skivora::test::makeScratchFolder("clip-limit-size"));
+  CopyShapesToClipboardFile(elsewhere, two);
+  const uint64_t size = std::filesystem::file_size(elsewhere);
+  EXPECT_THROW(CopyShapesToClipboardFile(file, two, size - 1), DocumentTooLargeError);
+  EXPECT_TRUE(skivora::test::readFileBytes(file) == before) << "the file holds the copy before";
+
+  CopyShapesToClipboardFile(file, two, size);
+  EXPECT_EQ(std::filesystem::file_size(file), size);
+  Paster p;
+  PasteShapesJson(file, p.buffer, p.groups, p.unknown, ShapePen{}, size);
+  EXPECT_EQ(p.buffer.size(), 2u);
 }

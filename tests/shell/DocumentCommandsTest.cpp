@@ -1786,8 +1786,10 @@ TEST(DocumentCommands, ADocumentPastTheReadLimitIsNeitherSavedNorAutoSaved)
   ASSERT_GT(bytes, 4000u);
   EXPECT_FALSE(w.commands->SaveProject());
   ASSERT_EQ(w.host.errors.size(), 1u);
-  EXPECT_EQ(w.host.errors[0], "own.skc was not written: it would be " + std::to_string((bytes + 1023) / 1024) +
-                                  " KB, more than the 4 KB this computer can open again.");
+  const auto [size, limit] = tooLargeFigures(bytes, 4000);
+  EXPECT_NE(size, limit);
+  EXPECT_EQ(w.host.errors[0], "own.skc was not written: it would be " + size + ", more than the " + limit +
+                                  " this computer can open again.");
   EXPECT_EQ(readFileBytes(own), small);
   EXPECT_TRUE(w.doc().FIsChanged);
 

@@ -2,15 +2,18 @@
 // new group per copied group each time, holes keep their links among the copies (−1 towards a
 // hole left behind), a cut writes the clipboard file before it removes anything, a move is a cut
 // and an insertion (two undo steps), deleting repairs the links of the holes that stay and ends
-// the edit of a deleted text, and duplicates are counted per layer. In mandala mode a pasted
+// the edit of a deleted text, and duplicates are counted per layer. A copy past the clipboard
+// limit is refused and a paste that cannot read the file throws, both keeping the copy buffer. In mandala mode a pasted
 // shape becomes a mandala of the panel's section count and rotation, with its section copies.
 #include "tools/ClipboardCommands.h"
 
 #include "EditTestSupport.h"
+#include "document/DocumentFile.h"
 #include "document/EditState.h"
 #include "document/FileReplace.h"
 #include "document/InputState.h"
 #include "document/MandalaState.h"
+#include "document/ShapeClipboardFile.h"
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
@@ -128,6 +131,81 @@ TEST(PasteShapes, NothingToPasteWithoutAClipboardFile)
   EXPECT_EQ(e.doc().count(), 0);
   EXPECT_FALSE(CopySelectionToClipboard(e.ctx)) << "nothing selected";
   EXPECT_FALSE(std::filesystem::exists(e.state.settings.FAppDataPath / "copied_shapes.json"));
+}
+
+namespace {
+
+// The clipboard file with 40 lines: past the limits the tests below set.
+void writeLargeClipboardFile(const std::filesystem::path& settings)
+{
+  std::vector<std::unique_ptr<TSK_Path>> many;
+  for (int i = 0; i < 40; ++i) many.push_back(makeLine({0, float(i)}, {10, float(i)}, i + 1));
+  CopyShapesToClipboardFile(settings / "copied_shapes.json", many);
+}
+
+} // namespace
+
+// Regression: a copy wrote the clipboard file whatever its size, while a paste reads it only up
+// to a limit, so a large copy could never be pasted. The copy is refused past that same limit,
+// with the size named, and the file and the copy buffer keep the copy before; the same copy
+// within the limit writes the size the refusal named.
+TEST(CopyShapes, ACopyPastTheClipboardLimitIsRefusedAndKeepsTheCopyBefore)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {10, 0}), true);
+  ASSERT_TRUE(CopySelectionToClipboard(e.ctx));
+  const auto file = e.state.settings.FAppDataPath / "copied_shapes.json";
+  const std::string before = skivora::test::readFileBytes(file);
+  for (int i = 1; i < 40; ++i) e.add(makeLine({0, float(i)}, {10, float(i)}), true);
+
+  e.state.editing.FClipboardFileLimit = 3000;
+  std::string told;
+  try {
+    CopySelectionToClipboard(e.ctx);
+    ADD_FAILURE() << "a copy past the limit was written";
+  } catch (const DocumentTooLargeError& err) {
+    told = err.what();
+  }
+  EXPECT_TRUE(skivora::test::readFileBytes(file) == before) << "the file holds the copy before";
+  ASSERT_EQ(e.state.editing.FCopyBuffer.size(), 1u) << "the buffer holds what the file holds";
+  EXPECT_EQ(e.state.editing.FCopyBuffer[0]->FStartPt, TPointF(0, 0));
+  EXPECT_THROW(MoveOrCopyByDistance(e.ctx, {0, 50}, true), DocumentTooLargeError);
+  EXPECT_EQ(e.doc().count(), 40) << "nothing inserted";
+
+  e.state.editing.FClipboardFileLimit = kMaxClipboardFileBytes;
+  ASSERT_TRUE(CopySelectionToClipboard(e.ctx));
+  const uint64_t size = skivora::test::readFileBytes(file).size();
+  ASSERT_GT(size, 3000u);
+  const auto [sizeText, limitText] = tooLargeFigures(size, 3000);
+  EXPECT_NE(sizeText, limitText);
+  EXPECT_EQ(told, "copied_shapes.json was not written: it would be " + sizeText + ", more than the " + limitText +
+                      " this computer can open again.");
+}
+
+// Regression: a clipboard file a paste could not read pasted nothing, said nothing, and had
+// already emptied the copy buffer. The failure reaches the caller, which tells it, and the
+// buffer keeps the shapes copied before; with no clipboard file yet there is nothing to tell.
+TEST(PasteShapes, AFailedPasteIsToldAndKeepsTheCopyBuffer)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {10, 0}), true);
+  ASSERT_TRUE(CopySelectionToClipboard(e.ctx));
+  writeLargeClipboardFile(e.state.settings.FAppDataPath);
+  e.state.editing.FClipboardFileLimit = 3000;
+  try {
+    PasteFromClipboard(e.ctx);
+    ADD_FAILURE() << "a file past the limit was pasted";
+  } catch (const FileIoError& err) {
+    EXPECT_NE(std::string(err.what()).find("copied_shapes.json: the file is larger than 3000 bytes"), std::string::npos)
+        << err.what();
+  }
+  EXPECT_EQ(e.doc().count(), 1) << "nothing pasted";
+  ASSERT_EQ(e.state.editing.FCopyBuffer.size(), 1u);
+  EXPECT_EQ(e.state.editing.FCopyBuffer[0]->FEndPt, TPointF(10, 0));
+
+  e.state.editing.FClipboardFileLimit = kMaxClipboardFileBytes;
+  ASSERT_TRUE(PasteFromClipboard(e.ctx));
+  EXPECT_EQ(e.doc().count(), 41) << "the same file within the limit pastes";
 }
 
 TEST(CutShapes, AnUnwritableSettingsFolderKeepsTheShapes)

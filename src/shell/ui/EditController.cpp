@@ -19,6 +19,7 @@
 #include "tools/SelectionCommands.h"
 #include "tools/TransformCommands.h"
 #include "tools/ui/ToolsController.h"
+#include "translations/ToldMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,7 +104,9 @@ QString EditController::text(const char* key, const char* english) const
 
 void EditController::showClipboardProblem(const std::exception& e)
 {
-  m_prompts.showProblem(m_frame.window(), QString::fromStdString(e.what()));
+  // A file too large is told in the window's language.
+  const std::string told = toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); });
+  m_prompts.showProblem(m_frame.window(), QString::fromStdString(told));
 }
 
 // ---- clipboard, delete, selection, groups and order ----
@@ -193,7 +196,11 @@ void EditController::actCutToClipboardExecute()
 void EditController::actPasteFromClipboardExecute()
 {
   if (HandleEditClipboard(2)) return;
-  PasteFromClipboard(ctx());
+  try {
+    PasteFromClipboard(ctx());
+  } catch (const FileIoError& e) {
+    showClipboardProblem(e); // nothing was pasted; the copy buffer is as it was
+  }
 }
 
 void EditController::actMoveOrCopyWithSetDistanceExecute()

@@ -1,5 +1,6 @@
 // The editing commands in the main window, offscreen: the actions carry their shortcuts, copy and
-// paste go through the clipboard file (a text box keeps them to its text), [ and ] turn the
+// paste go through the clipboard file (a text box keeps them to its text; a copy past its limit
+// and a paste that cannot read it are told, the copy buffer kept), [ and ] turn the
 // selection, the move-or-copy dialog and the typed angle reach the commands, the layer list
 // adds, hides, renames and deletes layers with the active layer kept, each step undone in turn,
 // Open makes the file's first layer active, the home bar's Symmetry, Delete and View All act,
@@ -9,6 +10,7 @@
 #include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditState.h"
 #include "document/LayerState.h"
@@ -156,6 +158,51 @@ TEST_F(EditWindow, CopyPasteAndUndo)
   EXPECT_TRUE(doc()[1]->FSelected);
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 1);
+}
+
+// A copy larger than a paste reads is refused and told in the window's language, with a size
+// that differs from the limit; a clipboard file a paste cannot read is told, nothing is pasted
+// and the copy buffer keeps the copy before.
+TEST_F(EditWindow, ACopyPastTheClipboardLimitAndAFailedPasteAreTold)
+{
+  window->ApplyLanguage("de");
+  addLine({0, 0}, {10, 0}, true);
+  trigger("actCopyToClipboard");
+  const auto file = window->state().settings.FAppDataPath / "copied_shapes.json";
+  const std::string first = skivora::test::readFileBytes(file);
+  for (int i = 1; i < 40; ++i) addLine({0, float(i)}, {10, float(i)}, true);
+  EditState& editing = window->state().editing;
+  editing.FClipboardFileLimit = 3000;
+  trigger("actCopyToClipboard");
+  const std::string told = prompts->problem.toStdString();
+  EXPECT_TRUE(skivora::test::readFileBytes(file) == first) << "the file holds the copy before";
+  ASSERT_EQ(editing.FCopyBuffer.size(), 1u);
+
+  // The size the refusal names is the size of the copy written within the limit.
+  editing.FClipboardFileLimit = kMaxClipboardFileBytes;
+  trigger("actCopyToClipboard");
+  const std::string large = skivora::test::readFileBytes(file);
+  const auto [size, limit] = tooLargeFigures(large.size(), 3000);
+  EXPECT_NE(size, limit);
+  EXPECT_EQ(told, "copied_shapes.json wurde nicht geschrieben: Die Datei wäre " + size + " groß, mehr als die " +
+                      limit + ", die dieser Computer wieder öffnen kann.");
+
+  // The large file is there; the buffer goes back to one line, and the limit down again.
+  skivora::test::writeFileBytes(file, first);
+  trigger("actPasteFromClipboard");
+  ASSERT_EQ(doc().count(), 41);
+  ASSERT_EQ(editing.FCopyBuffer.size(), 1u);
+  window->tools().actUndo->trigger();
+  ASSERT_EQ(doc().count(), 40);
+  skivora::test::writeFileBytes(file, large);
+  editing.FClipboardFileLimit = 3000;
+  prompts->problem.clear();
+  trigger("actPasteFromClipboard");
+  EXPECT_EQ(prompts->problem.toStdString(),
+            file.string() + " kann nicht gelesen werden: die Datei ist größer als 3000 bytes");
+  EXPECT_EQ(doc().count(), 40) << "nothing pasted";
+  ASSERT_EQ(editing.FCopyBuffer.size(), 1u) << "the copy buffer is kept";
+  EXPECT_EQ(editing.FCopyBuffer[0]->FEndPt, TPointF(10, 0));
 }
 
 TEST_F(EditWindow, ATextBoxKeepsCopyToItsText)
