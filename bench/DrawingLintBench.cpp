@@ -4,7 +4,8 @@
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
 // nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes;
 // short lines beside a pile of copies, whose gaps between copies are left out, whole and kept;
-// 1,000 to 100,000 exact copies of one curve, whole and kept.
+// 1,000 to 100,000 exact copies of one curve, whole and kept; a line drawn far from a pile of split
+// copies, one undo step at a time.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
@@ -21,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -282,6 +284,85 @@ void BM_DrawingLintExactCopies(benchmark::State& bench)
 BENCHMARK(BM_DrawingLintExactCopies)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"copies", "kept"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A pile of near copies that do not lie over one another: copies of a 50 mm line, each moved
+// 0.001 to 0.1 mm and split in two at a random point, so that the starts, the ends and the split
+// points of the pile crowd together with gaps and T-junctions between them. The kept check is
+// built over it (first_check_ms tells that run) and then told one undo step at a time of a line
+// drawn far from the pile: each row times those runs at 1,000 to 10,000 shapes of the pile.
+void addSplitCopyPile(TShapeList& doc, int32_t layer, int shapes)
+{
+  uint32_t seed = 12345u;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  for (int i = 0; i < shapes / 2; ++i) {
+    const double angle = next() * 2 * 3.14159265358979;
+    const double by = 0.001 + next() * 0.099;
+    const TPointF d{float(by * std::cos(angle)), float(by * std::sin(angle))};
+    const TPointF a = TPointF{0, 0} + d, b = TPointF{50, 20} + d;
+    const float t = float(0.05 + next() * 0.9);
+    const TPointF at = a + (b - a) * t;
+    for (const auto& [from, to] : {std::pair{a, at}, std::pair{at, b}}) {
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+      line->drawLinePath(from, to);
+      doc.add(std::move(line), layer);
+    }
+  }
+}
+
+void BM_KeptDrawingLintEditBesideSplitPile(benchmark::State& bench)
+{
+  skivora::EditorState state;
+  skivora::QuietEditorServices services;
+  skivora::EditContext ctx{state, services};
+  state.CreateDocument();
+  TShapeList& doc = *state.document.PathList;
+  addSplitCopyPile(doc, state.layers.FActiveLayer, int(bench.range(0)));
+  const TIntersections& intersections = state.document.FIntersections;
+  skivora::KeptDrawingLint kept;
+  skivora::StepChanges step;
+  step.to = 1;
+  step.known = true;
+  // Processor time: the machines that run the benchmarks are often busy.
+  const std::clock_t began = std::clock();
+  kept.runAtStep(doc, intersections, state.settings, step);
+  const double firstMs = double(std::clock() - began) * 1000.0 / CLOCKS_PER_SEC;
+  const double firstTouched = double(kept.recordsTouched());
+  const double leftOut = double(kept.shapesLeftOut());
+  size_t warnings = 0;
+  int n = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    const float x = 200.0f + 40.0f * float(n / 50);
+    const float y = 200.0f + float(n++ % 50);
+    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath({x, y}, {x + 30, y + 2});
+    TSK_Path* added = ctx.addToDocument(std::move(line));
+    ctx.UpdateIntersectionsOf(added);
+    step.from = step.to++;
+    step.changed = {added};
+    bench.ResumeTiming();
+    warnings = kept.runAtStep(doc, intersections, state.settings, step).size();
+    benchmark::DoNotOptimize(warnings);
+  }
+  bench.counters["warnings"] = double(warnings);
+  bench.counters["first_check_ms"] = firstMs;
+  bench.counters["first_records"] = firstTouched;
+  bench.counters["left_out"] = leftOut;
+}
+BENCHMARK(BM_KeptDrawingLintEditBesideSplitPile)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->ArgName("shapes")
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -419,12 +419,9 @@ TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path&
   return best;
 }
 
-// An end with a near end of a shape lying over its own lies in a pile, whose every end has lines
-// of the pile beside it: it is not looked at (the banner tells it), so a pile costs its rim and
-// not its ends times its lines. A line or arc lying over the end's own shape gives it no warning
-// either, as the gaps between such shapes are not listed.
-void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<LintTrace>& traces,
-                  const std::vector<char>& overlaid, WarningCollector& out)
+// A line or arc lying over the end's own shape gives it no warning, as the gaps between such
+// shapes are not listed; every other line and arc beside the end does, also at an end in a pile.
+void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<LintTrace>& traces, WarningCollector& out)
 {
   std::vector<std::pair<int, TRectF>> lineBoxes;
   std::vector<std::pair<int, TRectF>> arcBoxes;
@@ -450,7 +447,6 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<LintT
     const TSK_Path& s = *targets[size_t(i)];
     if (!IsLineArcOrBezier(s)) continue;
     for (int w = 0; w < 2; ++w) {
-      if (overlaid[size_t(2 * i + w)]) continue;
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
       const TRectF at{p.x, p.y, p.x, p.y};
       lines.query(at, kNear + 1e-3f, candidates);
@@ -479,7 +475,7 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<LintT
 } // namespace
 
 LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
-                          const SettingsState& settings)
+                          const SettingsState& settings, const LintBound& bound, const LintLeftOut* leftOut)
 {
   std::vector<TSK_Path*> targets;
   for (TSK_Path* s : document)
@@ -492,16 +488,26 @@ LintFindings CheckDrawing(const TShapeList& document, const TIntersections& inte
              double(s->FEndPt.y)});
   }
   LintFindings found;
+  // The gaps and T-junctions of the targets taken in.
+  std::vector<TSK_Path*> checked;
+  if (leftOut) {
+    for (TSK_Path* s : targets)
+      if (!leftOut->count(s)) checked.push_back(s);
+  } else {
+    const size_t reach = LintReach(std::vector<const TSK_Path*>(targets.begin(), targets.end()), bound);
+    checked.assign(targets.begin(), targets.begin() + std::ptrdiff_t(reach));
+  }
+  found.shapesLeftOut = targets.size() - checked.size();
   std::vector<LintTrace> traces;
-  traces.reserve(targets.size());
-  for (const TSK_Path* s : targets) traces.push_back(traceOf(*s));
+  traces.reserve(checked.size());
+  for (const TSK_Path* s : checked) traces.push_back(traceOf(*s));
   std::vector<char> overlaid;
-  found.overlaidEnds = collectGaps(targets, traces, out, found.pairLooks, overlaid);
+  found.overlaidEnds = collectGaps(checked, traces, out, found.pairLooks, overlaid);
   for (const auto& ix : intersections) {
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
   }
-  collectTGaps(targets, traces, overlaid, out);
+  collectTGaps(checked, traces, out);
   found.warnings = out.take();
   return found;
 }
@@ -588,12 +594,6 @@ TRectF reachBox(const LintPrint& p)
 constexpr float kReach = kNear + 1e-3f;
 // The ends that a changed line or arc may have given or taken a warning: a little wider still.
 constexpr float kDirtyReach = kNear + 1e-2f;
-// A pile of lines over one another (copies a hair apart) puts every line beside every end, so
-// each end would be compared with the whole pile: past this many candidates in one update the
-// remaining ends are not looked at for T-junctions, as the intersections of such a pile are not
-// computed either.
-constexpr size_t kMostTGapCandidates = 20'000'000;
-
 // False for an end that the line or arc certainly passes too far from to give it a warning: of
 // the ends in a long line's box or in an arc's circle's, only those along it are looked at again.
 bool mayReach(const LintPrint& p, TPointF q)
@@ -903,6 +903,152 @@ constexpr double kEndCell = 1.0;
 // The finest cells of the end search: a query covers at most three of them each way.
 constexpr double kFinestEndCell = 0.25;
 
+TPointF endOf(const LintPrint& p, int which)
+{
+  return which == 0 ? p.start() : p.end();
+}
+
+// The point of the line's segment nearest p when it lies 0.05 to 0.2 from p and away from the
+// line's ends.
+bool linePointBeside(const TSK_Path& line, TPointF p, TPointF& c)
+{
+  double t = 0;
+  projectOnLine(line, p, t);
+  t = std::clamp(t, 0.0, 1.0);
+  c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
+       float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
+  return IsNearPoint(p, c) && !nearEnd(line, c);
+}
+
+// Cells sized to the targets: a fine drawing's ends and outlines would crowd thousands into
+// cells sized for a drawn pattern, and each end would be compared with them all.
+void layOutGrids(const std::vector<LintPrint>& prints, ItemGrid& lines, ItemGrid& arcs, ItemGrid& ends)
+{
+  std::vector<float> lineSides, arcSides, endSides;
+  for (const LintPrint& p : prints) {
+    endSides.push_back(longerSide(boxAround(p.start(), p.end())));
+    if (p.kind == TShapeKind::Line) lineSides.push_back(longerSide(reachBox(p)));
+    if (p.kind == TShapeKind::Arc) arcSides.push_back(longerSide(reachBox(p)));
+  }
+  lines.layOut(cellForSides(lineSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
+  arcs.layOut(cellForSides(arcSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
+  ends.layOut(cellForSides(endSides, float(kFinestEndCell), float(kEndCell), float(kEndCell)));
+}
+
+size_t grownBound(size_t least, size_t perShape, size_t taken)
+{
+  if (perShape != 0 && taken > (SIZE_MAX - least) / perShape) return SIZE_MAX;
+  return least + perShape * taken;
+}
+
+} // namespace
+
+size_t LintReach(const std::vector<const TSK_Path*>& targets, const LintBound& bound)
+{
+  if (bound.unbounded()) return targets.size();
+  std::vector<LintPrint> prints;
+  std::vector<LintTrace> traces;
+  prints.reserve(targets.size());
+  traces.reserve(targets.size());
+  for (const TSK_Path* s : targets) {
+    prints.push_back(printOf(*s));
+    traces.push_back(traceOf(prints.back()));
+  }
+  ItemGrid lines{kTGapCell}, arcs{kTGapCell}, ends{kEndCell};
+  layOutGrids(prints, lines, arcs, ends);
+  NearPointGrid near;
+  std::unordered_map<uint64_t, EndSpot> spots;
+  size_t pairs = 0, looks = 0;
+  for (size_t k = 0; k < targets.size(); ++k) {
+    const TSK_Path& s = *targets[k];
+    const LintPrint& print = prints[k];
+    const LintTrace& trace = traces[k];
+    // Its gaps with the ends taken before it, found as the gap search finds them.
+    for (int w = 0; w < 2; ++w) {
+      const TPointF p = endOf(print, w);
+      near.visit(p, [&](EndSpot& spot) {
+        ++looks;
+        if (spot.ends.empty() || !nearPoints(p, spot.ends.front().at)) return;
+        for (const EndItem& other : spot.ends) {
+          ++looks;
+          if (!lieOver(trace, other.trace)) ++pairs;
+        }
+      });
+    }
+    // Its ends beside the lines and arcs taken before it, and its line or arc beside their ends.
+    if (IsLineArcOrBezier(s))
+      for (int w = 0; w < 2; ++w) {
+        const TPointF p = endOf(print, w);
+        const TRectF at{p.x, p.y, p.x, p.y};
+        lines.visit(at, kReach, [&](const GridItem& item) {
+          ++looks;
+          TPointF c;
+          if (linePointBeside(*item.shape, p, c) && !lieOver(trace, traces[size_t(item.which)])) ++pairs;
+        });
+        arcs.visit(at, kReach, [&](const GridItem& item) {
+          ++looks;
+          TPointF c;
+          if (arcPointBeside(*item.shape, p, c) && !lieOver(trace, traces[size_t(item.which)])) ++pairs;
+        });
+      }
+    if (meetsEnds(print))
+      ends.visit(reachBox(print), kReach, [&](const GridItem& item) {
+        ++looks;
+        if (!mayReach(print, item.at)) return;
+        for (const EndItem& end : item.spot->ends) {
+          if (!IsLineArcOrBezier(*end.shape)) continue;
+          ++looks;
+          TPointF c;
+          const bool beside =
+              print.kind == TShapeKind::Line ? linePointBeside(s, end.at, c) : arcPointBeside(s, end.at, c);
+          if (beside && !lieOver(trace, end.trace)) ++pairs;
+        }
+      });
+    if (pairs > grownBound(bound.mostPairs, bound.pairsPerShape, k + 1) ||
+        looks > grownBound(bound.mostLooks, bound.looksPerShape, k + 1))
+      return k;
+    for (int w = 0; w < 2; ++w) {
+      const TPointF p = endOf(print, w);
+      const auto [it, added] = spots.try_emplace(pointKey(p));
+      if (added) {
+        ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+        near.insert(p, &it->second);
+      }
+      it->second.add({&s, w, p, trace, 0});
+    }
+    if (print.kind == TShapeKind::Line) lines.insert(reachBox(print), {&s, int(k)});
+    if (print.kind == TShapeKind::Arc) arcs.insert(reachBox(print), {&s, int(k)});
+  }
+  return targets.size();
+}
+
+namespace {
+
+// The order of a warning among those of its kind, as the whole check lists them: an axis line by
+// its target; a gap by its two targets and their ends; an overlap by its record; a T-junction by
+// its end's target and end, then the line (or, after every line, the arc) beside it. Targets are
+// told by their labels, which follow the document's order.
+using WarnKey = std::array<uint64_t, 4>;
+constexpr uint64_t kArcAfterLines = UINT64_MAX;
+
+// One warning found: listed, or hidden by one of its kind listed before it within 0.05.
+struct Found {
+  TLintKind kind = TLintKind::lkGap;
+  WarnKey key{};
+  TPointF at{};
+  // The targets it belongs to (a gap's two in their order, a T-junction's end and line or arc, an
+  // axis line's one), with its place in each one's list.
+  std::array<const TSK_Path*, 2> owners{};
+  std::array<uint32_t, 2> ownerSlot{};
+  uint32_t cellSlot = 0;
+  uint32_t listedSlot = 0;
+  uint8_t which = 0;   // a T-junction's end
+  bool placed = false; // finite, in the grid of its kind
+  bool alive = false;
+  bool listed = false;
+  bool queued = false;
+};
+
 } // namespace
 
 class KeptDrawingLint::Kept {
@@ -930,9 +1076,9 @@ public:
     std::vector<TLintWarning> found = warnings(settings, fed);
 #ifndef NDEBUG
     // Where assertions are kept, the shapes the step did not name are taken at their word: the
-    // whole check must find the very same warnings.
+    // whole check of the same targets must find the very same warnings.
     if (fed) {
-      const LintFindings whole = CheckDrawing(document, intersections, settings);
+      const LintFindings whole = CheckDrawing(document, intersections, settings, LintBound::none(), &m_leftOut);
       if (found != whole.warnings || m_overlaidEnds != whole.overlaidEnds) {
         std::fprintf(stderr,
                      "The drawing check built on the changes of undo step %llu found %zu warnings and %zu overlaid "
@@ -956,10 +1102,21 @@ public:
   {
     return m_pairLooks;
   }
-
   size_t overlaidEnds() const
   {
     return m_overlaidEnds;
+  }
+  const LintLeftOut& leftOut() const
+  {
+    return m_leftOut;
+  }
+  size_t recordsTouched() const
+  {
+    return m_recordsTouched;
+  }
+  void setBound(const LintBound& bound)
+  {
+    m_bound = bound;
   }
 
   void forget()
@@ -970,21 +1127,31 @@ public:
     m_targets.clear();
     m_prints.clear();
     m_index.clear();
+    m_labels.clear();
+    m_lastLabel = 0;
+    m_leftOut.clear();
     m_ends.clear();
     m_nearPoints.clear();
     m_spots.clear();
     m_lines.clear();
     m_arcs.clear();
-    m_axis.clear();
-    m_gaps.clear();
     m_overlaidEnds = 0;
-    m_recounted.clear();
-    m_tgaps.clear();
     m_records = nullptr;
     m_overlaps.clear();
     m_crossings.clear();
     m_crossingStamps = 0;
     m_touched.clear();
+    m_found.clear();
+    m_free.clear();
+    m_dropped.clear();
+    m_owned.clear();
+    m_arcOf.clear();
+    for (auto& cells : m_foundCells) cells.clear();
+    for (auto& cells : m_listedCells) cells.clear();
+    for (auto& listed : m_listed) listed.clear();
+    m_queue.clear();
+    m_bulk = false;
+    m_texts.clear();
   }
 
 private:
@@ -1009,10 +1176,10 @@ private:
     }
     std::vector<Change> changes;
     if (!m_built || outgrown(targets.size()) || !diff(targets, prints, changes) ||
-        tooManyChanges(changes.size(), targets.size())) {
+        tooManyChanges(changes.size(), targets.size()) || !label(targets, changes)) {
       rebuild(targets, prints);
     } else {
-      if (!changes.empty()) apply(targets, prints, changes);
+      if (!changes.empty()) apply(targets, changes);
       m_targets = std::move(targets);
       m_prints = std::move(prints);
     }
@@ -1059,10 +1226,11 @@ private:
     for (const Change& c : changes) {
       if (c.before) continue;
       m_index.emplace(c.shape, int(m_targets.size()));
+      m_labels.emplace(c.shape, nextLabel());
       m_targets.push_back(c.shape);
       m_prints.push_back(*c.after);
     }
-    if (!changes.empty()) applyChanges(changes);
+    if (!changes.empty()) applyChanges(changes, true);
     return true;
   }
 
@@ -1081,6 +1249,7 @@ private:
         return;
       }
     }
+    for (const auto& [stamp, id] : m_overlaps) drop(id);
     m_overlaps.clear();
     m_crossings.clear();
     m_crossingStamps = 0;
@@ -1115,8 +1284,14 @@ private:
       return low < first && intersections[low]->FStamp == stamp ? intersections[low] : nullptr;
     };
     if (removed)
-      for (auto it = m_overlaps.begin(); it != m_overlaps.end();)
-        it = find(it->first) ? std::next(it) : m_overlaps.erase(it);
+      for (auto it = m_overlaps.begin(); it != m_overlaps.end();) {
+        if (find(it->first)) {
+          ++it;
+          continue;
+        }
+        drop(it->second);
+        it = m_overlaps.erase(it);
+      }
     // A crossing of a target that changed may have turned either way.
     for (const TSK_Path* shape : m_touched) {
       const auto it = m_crossings.find(shape);
@@ -1128,10 +1303,13 @@ private:
           --m_crossingStamps;
           return true;
         }
-        if (isEndOverlap(document, *ix))
-          m_overlaps.try_emplace(stamp, Overlap{ix->FPoint, {}});
-        else
-          m_overlaps.erase(stamp);
+        const auto kept = m_overlaps.find(stamp);
+        if (isEndOverlap(document, *ix)) {
+          if (kept == m_overlaps.end()) addOverlap(*ix);
+        } else if (kept != m_overlaps.end()) {
+          drop(kept->second);
+          m_overlaps.erase(kept);
+        }
         return false;
       });
       if (stamps.empty()) m_crossings.erase(it);
@@ -1152,7 +1330,16 @@ private:
       m_crossings[shape].push_back(ix.FStamp);
       ++m_crossingStamps;
     }
-    if (isEndOverlap(document, ix)) m_overlaps.emplace_hint(m_overlaps.end(), ix.FStamp, Overlap{ix.FPoint, {}});
+    if (isEndOverlap(document, ix)) addOverlap(ix);
+  }
+
+  void addOverlap(const TIntersection& ix)
+  {
+    Found f;
+    f.kind = TLintKind::lkOverlap;
+    f.key = {ix.FStamp, 0, 0, 0};
+    f.at = ix.FPoint;
+    m_overlaps[ix.FStamp] = add(std::move(f));
   }
 
   // So many changes that checking the whole drawing again is quicker.
@@ -1174,29 +1361,13 @@ private:
     std::optional<LintPrint> before;
     std::optional<LintPrint> after;
   };
-  // The texts of the warnings are kept with them between the runs at steps (empty: not written
-  // yet); gaps keep which end their text names first.
-  struct Gap {
-    const TSK_Path* a;
-    int wa;
-    const TSK_Path* b;
-    int wb;
-    std::string text;
-    bool aFirst = false;
-  };
-  struct Report {
-    TPointF p, c;
-    std::string text;
-  };
-  struct Overlap {
-    TPointF point;
-    std::string text;
-  };
 
   bool m_built = false;
+  LintBound m_bound;
   size_t m_laidOutFor = 0; // targets when the grids were laid out
   size_t m_candidates = 0;
   size_t m_pairLooks = 0;
+  size_t m_recordsTouched = 0;
   // The undo step the kept targets were last brought up to, when a run was told it (0: none),
   // and the document's number of shapes then.
   uint64_t m_step = 0;
@@ -1204,35 +1375,101 @@ private:
   std::vector<const TSK_Path*> m_targets;
   std::vector<LintPrint> m_prints;
   std::unordered_map<const TSK_Path*, int> m_index; // position in m_targets
+  // Labels growing along the targets' order, kept by a target while it stays: the warnings'
+  // order needs no positions, which a deletion shifts.
+  std::unordered_map<const TSK_Path*, uint64_t> m_labels;
+  uint64_t m_lastLabel = 0;
+  static constexpr uint64_t kLabelStep = uint64_t(1) << 24;
+  // The targets the last whole check left out of the gap and T-junction search.
+  LintLeftOut m_leftOut;
   // The points of the ends by their exact coordinates, each kept once in the grid.
   std::unordered_map<uint64_t, EndSpot> m_spots;
   ItemGrid m_ends{kEndCell};
   NearPointGrid m_nearPoints;
   ItemGrid m_lines{kTGapCell};
   ItemGrid m_arcs{kTGapCell};
-  // The lines just off an axis.
-  std::unordered_map<const TSK_Path*, std::string> m_axis;
   // The intersection list last read (one list for the life of the check; null: none), its
   // largest stamp and number of records then.
   const TIntersections* m_records = nullptr;
   uint64_t m_recordsStamp = 0;
   int m_recordCount = 0;
-  // The points of the end overlaps by their records' stamps, so in the list's order.
-  std::map<uint64_t, Overlap> m_overlaps;
+  // The end overlaps by their records' stamps.
+  std::unordered_map<uint64_t, uint32_t> m_overlaps;
   // The stamps of the crossings of each shape (only a crossing can be an overlap), some maybe of
   // records that have left the list since, and how many stamps that is.
   std::unordered_map<const TSK_Path*, std::vector<uint64_t>> m_crossings;
   size_t m_crossingStamps = 0;
   // The targets that changed, came or went since the list was last read.
   std::vector<const TSK_Path*> m_touched;
-  // The gaps between ends of shapes that do not lie over one another, and the number of ends
-  // with a near end of a shape lying over their own (overPartners above 0).
-  std::vector<Gap> m_gaps;
+  // The number of ends with a near end of a shape lying over their own (overPartners above 0).
   size_t m_overlaidEnds = 0;
-  // The targets whose ends came into a pile or left one in the changes being applied.
-  std::vector<const TSK_Path*> m_recounted;
-  // The T-junction warnings of each end, lines in target order and then the arc.
-  std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
+
+  // The warnings found, listed or hidden, by number; numbers of dropped ones are taken again once
+  // the listing has settled.
+  std::vector<Found> m_found;
+  std::vector<uint32_t> m_free;
+  std::vector<uint32_t> m_dropped;
+  // The warnings of each target.
+  std::unordered_map<const TSK_Path*, std::vector<uint32_t>> m_owned;
+  // The arc's T-junction of each end (2 × label's target, which), by the end's target.
+  std::unordered_map<const TSK_Path*, std::array<uint32_t, 2>> m_arcOf;
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // By kind: the warnings found and the ones listed, by cells of 0.1 mm, and the listed ones in
+  // their order.
+  static constexpr double kListCell = 0.1;
+  std::array<std::unordered_map<uint64_t, std::vector<uint32_t>>, 4> m_foundCells;
+  std::array<std::unordered_map<uint64_t, std::vector<uint32_t>>, 4> m_listedCells;
+  std::array<std::set<std::pair<WarnKey, uint32_t>>, 4> m_listed;
+  // Warnings whose listing may have changed, in their order; none while a whole check adds them
+  // all (`m_bulk`).
+  std::set<std::tuple<int, WarnKey, uint32_t>> m_queue;
+  bool m_bulk = false;
+
+  uint64_t labelOf(const TSK_Path* s) const
+  {
+    return m_labels.at(s);
+  }
+  uint64_t nextLabel()
+  {
+    m_lastLabel += kLabelStep;
+    return m_lastLabel;
+  }
+
+  // Gives the targets that came labels between their neighbours'; false when there is no room
+  // (the drawing is checked whole then, labelled afresh).
+  bool label(const std::vector<const TSK_Path*>& targets, const std::vector<Change>& changes)
+  {
+    bool came = false;
+    for (const Change& c : changes)
+      if (!c.before) came = true;
+    if (!came) return true;
+    std::unordered_map<const TSK_Path*, uint64_t> given;
+    uint64_t previous = 0;
+    for (size_t k = 0; k < targets.size(); ++k) {
+      const auto known = m_labels.find(targets[k]);
+      // A target that went keeps no label: it is known here only when it stays.
+      if (known != m_labels.end() && m_index.count(targets[k])) {
+        previous = known->second;
+        continue;
+      }
+      // A run of targets that came, up to the next one that stays.
+      size_t end = k;
+      while (end < targets.size() && !(m_labels.count(targets[end]) && m_index.count(targets[end]))) ++end;
+      const uint64_t next = end < targets.size() ? m_labels.at(targets[end])
+                                                 : std::max(previous, m_lastLabel) + kLabelStep * (end - k + 1);
+      const uint64_t room = next - previous;
+      if (room <= uint64_t(end - k)) return false;
+      const uint64_t step = room / uint64_t(end - k + 1);
+      for (size_t j = k; j < end; ++j) given[targets[j]] = previous + step * uint64_t(j - k + 1);
+      previous = given[targets[end - 1]];
+      k = end - 1;
+    }
+    for (const auto& [shape, value] : given) {
+      m_labels[shape] = value;
+      m_lastLabel = std::max(m_lastLabel, value);
+    }
+    return true;
+  }
 
   // The changes from the kept targets; false when the targets that stay are not in their kept
   // order (the whole drawing is checked again then).
@@ -1279,44 +1516,31 @@ private:
     return true;
   }
 
+  // The whole drawing checked again, within the bound: the targets past it are left out.
   void rebuild(std::vector<const TSK_Path*>& targets, std::vector<LintPrint>& prints)
   {
     forget();
-    layOut(prints);
+    layOutGrids(prints, m_lines, m_arcs, m_ends);
+    m_laidOutFor = prints.size();
+    const size_t reach = LintReach(targets, m_bound);
+    m_bulk = true;
+    for (size_t k = reach; k < targets.size(); ++k) m_leftOut.insert(targets[k]);
     std::vector<Change> changes;
     changes.reserve(targets.size());
-    for (size_t k = 0; k < targets.size(); ++k) changes.push_back({targets[k], std::nullopt, prints[k]});
-    apply(targets, prints, changes);
+    m_labels.reserve(targets.size());
+    for (size_t k = 0; k < targets.size(); ++k) {
+      changes.push_back({targets[k], std::nullopt, prints[k]});
+      m_labels.emplace(targets[k], nextLabel());
+    }
+    apply(targets, changes);
     m_targets = std::move(targets);
     m_prints = std::move(prints);
     m_built = true;
   }
 
-  // Cells sized to the targets: a fine drawing's ends and outlines would crowd thousands into
-  // cells sized for a drawn pattern, and each end would be compared with them all.
-  void layOut(const std::vector<LintPrint>& prints)
+  void apply(const std::vector<const TSK_Path*>& targets, const std::vector<Change>& changes)
   {
-    std::vector<float> lineSides, arcSides, endSides;
-    for (const LintPrint& p : prints) {
-      endSides.push_back(longerSide(boxAround(p.start(), p.end())));
-      if (p.kind == TShapeKind::Line) lineSides.push_back(longerSide(reachBox(p)));
-      if (p.kind == TShapeKind::Arc) arcSides.push_back(longerSide(reachBox(p)));
-    }
-    m_lines.layOut(cellForSides(lineSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
-    m_arcs.layOut(cellForSides(arcSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
-    m_ends.layOut(cellForSides(endSides, float(kFinestEndCell), float(kEndCell), float(kEndCell)));
-    m_laidOutFor = prints.size();
-  }
-
-  static TPointF endOf(const LintPrint& p, int which)
-  {
-    return which == 0 ? p.start() : p.end();
-  }
-
-  void apply(const std::vector<const TSK_Path*>& targets, const std::vector<LintPrint>& prints,
-             const std::vector<Change>& changes)
-  {
-    // Positions first: the searches below order what they find by them.
+    // Positions first, as the order of the targets that stay tells it.
     if (m_built && targets.size() == m_targets.size()) {
       for (const Change& c : changes)
         if (!c.after) m_index.erase(c.shape);
@@ -1330,69 +1554,195 @@ private:
       m_index.reserve(targets.size());
       for (size_t k = 0; k < targets.size(); ++k) m_index.emplace(targets[k], int(k));
     }
-    (void)prints;
-    applyChanges(changes);
+    applyChanges(changes, m_built);
   }
 
-  // The grids, the axis lines, the gaps and the T-junctions follow the changes; the positions of
-  // the targets in m_index are already those after them. The gaps of a changed target go with its
-  // old ends, which let go of the near ends of shapes lying over it; its new ends find their gaps
-  // and hold those ends again. Ends join one target after another, each meeting the ends there
-  // already, so every pair of ends is met once.
-  void applyChanges(const std::vector<Change>& changes)
+  // The grids, the warnings and the overlaid ends follow the changes; the positions and labels of
+  // the targets are already those after them. The warnings of a changed target go with its old
+  // ends, which let go of the near ends of shapes lying over it; its new ends find their gaps and
+  // hold those ends again. Ends join one target after another, each meeting the ends there
+  // already, so every pair of ends is met once. A target left out that changes is checked from
+  // now on (`joining`); one that goes is forgotten.
+  void applyChanges(const std::vector<Change>& changes, bool joining)
   {
     std::unordered_set<const TSK_Path*> changed;
     changed.reserve(changes.size());
     for (const Change& c : changes) changed.insert(c.shape);
-    if (!m_gaps.empty())
-      std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
-
+    // Ends whose nearest arc may have changed: the old arc went.
+    std::vector<std::pair<const TSK_Path*, int>> arcEnds;
     for (const Change& c : changes) {
+      if (joining) m_leftOut.erase(c.shape);
       if (!c.before) continue;
+      dropOwned(c.shape, changed, arcEnds);
       for (int w = 0; w < 2; ++w) dropEnd(endOf(*c.before, w), c.shape, w);
       if (c.before->kind == TShapeKind::Line) m_lines.erase(reachBox(*c.before), {c.shape, 0});
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
-      m_axis.erase(c.shape);
-      m_tgaps.erase(c.shape);
     }
-    for (const Change& c : changes) m_touched.push_back(c.shape);
+    for (const Change& c : changes) {
+      m_touched.push_back(c.shape);
+      if (!c.after) {
+        m_labels.erase(c.shape);
+        m_leftOut.erase(c.shape);
+        m_arcOf.erase(c.shape);
+      }
+    }
+    std::vector<const Change*> checked;
     for (const Change& c : changes) {
       if (!c.after) continue;
+      // The print holds what the axis test reads: only the lines near an axis are looked at.
+      if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) addAxis(*c.shape);
+      if (m_leftOut.count(c.shape)) continue;
+      checked.push_back(&c);
       const LintTrace trace = traceOf(*c.after);
       for (int w = 0; w < 2; ++w) insertEnd(endOf(*c.after, w), c.shape, w, trace);
       for (int w = 0; w < 2; ++w) meetPartners(endOf(*c.after, w), c.shape, w);
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
       if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
-      // The print holds what the axis test reads: only the lines near an axis are looked at.
-      if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis[c.shape].clear();
     }
 
-    // T-junctions: the changed targets' own ends, every end a changed line or arc reaches or
-    // reached, and the ends that came into a pile or left one, are looked at again.
-    std::vector<const TSK_Path*> dirty;
-    for (const TSK_Path* s : m_recounted)
-      if (m_index.count(s) && IsLineArcOrBezier(*s)) dirty.push_back(s);
-    m_recounted.clear();
-    for (const Change& c : changes) {
-      if (c.after && IsLineArcOrBezier(*c.shape)) dirty.push_back(c.shape);
-      // Checking the whole drawing, every end is looked at anyway.
-      if (!m_built) continue;
-      for (const auto* print : {c.before ? &*c.before : nullptr, c.after ? &*c.after : nullptr}) {
-        if (!print || !meetsEnds(*print)) continue;
-        m_ends.visit(reachBox(*print), kDirtyReach, [&](const GridItem& item) {
-          if (!mayReach(*print, item.at)) return;
-          for (const EndItem& end : item.spot->ends)
-            if (IsLineArcOrBezier(*end.shape)) dirty.push_back(end.shape);
-        });
+    // T-junctions: the changed targets' own ends against every line and arc; the ends of the
+    // targets that stay against the changed lines, and against the arcs when a changed arc may
+    // have become or stopped being the nearest.
+    for (const Change* c : checked) {
+      if (!IsLineArcOrBezier(*c->shape)) continue;
+      for (int w = 0; w < 2; ++w) {
+        findLineTGaps(*c->shape, w);
+        findArcTGap(*c->shape, w);
       }
     }
-    std::sort(dirty.begin(), dirty.end());
-    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
-    const size_t before = m_candidates;
-    for (const TSK_Path* s : dirty) {
-      if (m_candidates - before > kMostTGapCandidates) break;
-      findTGaps(*s);
+    // Checking the whole drawing, every end looks for itself.
+    for (const Change* c : checked) {
+      const LintPrint& print = *c->after;
+      if (!m_built || !meetsEnds(print)) continue;
+      const TSK_Path& shape = *c->shape;
+      std::optional<LintTrace> ownTrace;
+      m_ends.visit(reachBox(print), kReach, [&](const GridItem& item) {
+        ++m_candidates;
+        if (!mayReach(print, item.at)) return;
+        for (const EndItem& end : item.spot->ends) {
+          if (changed.count(end.shape) || !IsLineArcOrBezier(*end.shape)) continue;
+          ++m_candidates;
+          if (print.kind == TShapeKind::Arc) {
+            arcEnds.emplace_back(end.shape, end.which);
+            continue;
+          }
+          TPointF c;
+          if (!linePointBeside(shape, end.at, c)) continue;
+          if (!ownTrace) ownTrace = traceOf(print);
+          if (!lieOver(end.trace, *ownTrace)) addLineTGap(*end.shape, end.which, shape, c);
+        }
+      });
     }
+    std::sort(arcEnds.begin(), arcEnds.end());
+    arcEnds.erase(std::unique(arcEnds.begin(), arcEnds.end()), arcEnds.end());
+    for (const auto& [shape, w] : arcEnds) {
+      if (changed.count(shape) || !m_index.count(shape) || m_leftOut.count(shape)) continue;
+      const auto it = m_arcOf.find(shape);
+      if (it != m_arcOf.end() && it->second[size_t(w)] != kNone) drop(it->second[size_t(w)]);
+      findArcTGap(*shape, w);
+    }
+  }
+
+  // Drops the warnings of a target that changed or went. An arc's T-junction of an end that
+  // stays leaves that end to look for its nearest arc again.
+  void dropOwned(const TSK_Path* shape, const std::unordered_set<const TSK_Path*>& changed,
+                 std::vector<std::pair<const TSK_Path*, int>>& arcEnds)
+  {
+    const auto it = m_owned.find(shape);
+    if (it == m_owned.end()) return;
+    const std::vector<uint32_t> owned = it->second;
+    for (const uint32_t id : owned) {
+      const Found& f = m_found[id];
+      if (f.kind == TLintKind::lkTGap && f.key[2] == kArcAfterLines && f.owners[1] == shape &&
+          !changed.count(f.owners[0]))
+        arcEnds.emplace_back(f.owners[0], f.which);
+      drop(id);
+    }
+  }
+
+  void addAxis(const TSK_Path& s)
+  {
+    Found f;
+    f.kind = TLintKind::lkAxis;
+    f.key = {labelOf(&s), 0, 0, 0};
+    f.at = midpoint(s.FStartPt, s.FEndPt);
+    f.owners = {&s, nullptr};
+    add(std::move(f));
+  }
+
+  void addGap(const EndItem& a, const EndItem& b)
+  {
+    const uint64_t la = labelOf(a.shape), lb = labelOf(b.shape);
+    const EndItem& first = la < lb ? a : b;
+    const EndItem& second = la < lb ? b : a;
+    Found f;
+    f.kind = TLintKind::lkGap;
+    f.key = {std::min(la, lb), std::max(la, lb), uint64_t(first.which), uint64_t(second.which)};
+    f.at = midpoint(first.at, second.at);
+    f.owners = {first.shape, second.shape};
+    add(std::move(f));
+  }
+
+  void addLineTGap(const TSK_Path& s, int w, const TSK_Path& line, TPointF c)
+  {
+    Found f;
+    f.kind = TLintKind::lkTGap;
+    f.key = {labelOf(&s), uint64_t(w), labelOf(&line), 0};
+    f.at = c;
+    f.owners = {&s, &line};
+    f.which = uint8_t(w);
+    add(std::move(f));
+  }
+
+  // The lines beside an end of s, each once.
+  void findLineTGaps(const TSK_Path& s, int w)
+  {
+    const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
+    // Its trace is worked out the first time a line is found beside the end: most have none.
+    std::optional<LintTrace> ownTrace;
+    std::vector<std::pair<const TSK_Path*, TPointF>> beside;
+    m_lines.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+      ++m_candidates;
+      TPointF c;
+      if (item.shape == &s || !linePointBeside(*item.shape, p, c)) return;
+      if (!ownTrace) ownTrace = traceOf(s);
+      if (!lieOver(*ownTrace, traceOf(*item.shape))) beside.emplace_back(item.shape, c);
+    });
+    std::sort(beside.begin(), beside.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    beside.erase(
+        std::unique(beside.begin(), beside.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        beside.end());
+    for (const auto& [line, c] : beside) addLineTGap(s, w, *line, c);
+  }
+
+  // Of the arcs beside an end of s the nearest, the first in the targets' order on a tie.
+  void findArcTGap(const TSK_Path& s, int w)
+  {
+    const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
+    std::optional<LintTrace> ownTrace;
+    std::optional<std::tuple<float, uint64_t, const TSK_Path*, TPointF>> nearest;
+    m_arcs.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+      ++m_candidates;
+      TPointF q;
+      if (item.shape == &s || !arcPointBeside(*item.shape, p, q)) return;
+      if (!ownTrace) ownTrace = traceOf(s);
+      if (lieOver(*ownTrace, traceOf(*item.shape))) return;
+      const std::tuple<float, uint64_t, const TSK_Path*, TPointF> offer{PointDistance(p, q), labelOf(item.shape),
+                                                                        item.shape, q};
+      if (!nearest || std::get<0>(offer) < std::get<0>(*nearest) ||
+          (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
+        nearest = offer;
+    });
+    if (!nearest) return;
+    Found f;
+    f.kind = TLintKind::lkTGap;
+    f.key = {labelOf(&s), uint64_t(w), kArcAfterLines, 0};
+    f.at = std::get<3>(*nearest);
+    f.owners = {&s, std::get<2>(*nearest)};
+    f.which = uint8_t(w);
+    const uint32_t id = add(std::move(f));
+    auto& arcs = m_arcOf.try_emplace(&s, std::array<uint32_t, 2>{kNone, kNone}).first->second;
+    arcs[size_t(w)] = id;
   }
 
   // Keeps an end at its point.
@@ -1442,15 +1792,12 @@ private:
   }
   void hold(EndItem& end)
   {
-    if (end.overPartners++ > 0) return;
-    ++m_overlaidEnds;
-    m_recounted.push_back(end.shape);
+    if (end.overPartners++ == 0) ++m_overlaidEnds;
   }
   void letGo(EndItem& end)
   {
     if (end.overPartners == 0 || --end.overPartners > 0) return;
     --m_overlaidEnds;
-    m_recounted.push_back(end.shape);
   }
   EndItem* findEnd(TPointF p, const TSK_Path* shape, int which)
   {
@@ -1475,164 +1822,279 @@ private:
     });
   }
 
-  void addGap(const EndItem& a, const EndItem& b)
+  // The warnings found: each is kept in the grid of its kind and with its targets, and is listed
+  // unless one of its kind listed before it lies within 0.05. A warning that comes, or a listed
+  // one that goes, has the listing settled again around it, in the warnings' order, when the
+  // warnings are next asked for.
+  static bool finite(TPointF p)
   {
-    m_gaps.push_back({a.shape, a.which, b.shape, b.which, {}, false});
+    return std::isfinite(p.x) && std::isfinite(p.y);
   }
-
-  void findTGaps(const TSK_Path& s)
+  static uint64_t listCell(int64_t x, int64_t y)
   {
-    std::array<std::vector<Report>, 2> found;
-    // The shapes of the grid offered for p that `beside` accepts, each once: a shape is looked at
-    // as it is offered, and only those beside the end are sorted, so a field of long lines whose
-    // boxes cover the end costs a look at each and not a sort of them all.
-    std::vector<std::pair<const TSK_Path*, TPointF>> candidates;
-    const auto besideOf = [&](const ItemGrid& grid, TPointF p, auto&& beside) {
-      candidates.clear();
-      grid.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
-        ++m_candidates;
-        TPointF c;
-        if (item.shape != &s && beside(*item.shape, c)) candidates.emplace_back(item.shape, c);
-      });
-      std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
-                       candidates.end());
-    };
-    // Lines and arcs lying over the shape give its ends no warning. Its trace is worked out the
-    // first time a line or arc is found beside an end: most shapes have none.
-    std::optional<LintTrace> ownTrace;
-    const auto own = [&]() -> const LintTrace& {
-      if (!ownTrace) ownTrace = traceOf(s);
-      return *ownTrace;
-    };
-    for (int w = 0; w < 2; ++w) {
-      const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
-      // An end in a pile, as the whole check leaves it out.
-      if (const EndItem* end = findEnd(p, &s, w); end && end->overPartners > 0) continue;
-      // The lines beside the end, in target order.
-      std::vector<std::pair<int, TPointF>> besideLines;
-      besideOf(m_lines, p, [&](const TSK_Path& line, TPointF& c) {
-        double t = 0;
-        projectOnLine(line, p, t);
-        t = std::clamp(t, 0.0, 1.0);
-        c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
-             float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
-        return IsNearPoint(p, c) && !nearEnd(line, c) && !lieOver(own(), traceOf(line));
-      });
-      for (const auto& [line, c] : candidates) besideLines.emplace_back(m_index.at(line), c);
-      std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
-      // Of the arcs the nearest beside the end, the first in target order on a tie.
-      besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) {
-        return arcPointBeside(arc, p, q) && !lieOver(own(), traceOf(arc));
-      });
-      std::optional<std::tuple<float, int, TPointF>> nearest;
-      for (const auto& [arc, q] : candidates) {
-        const std::tuple<float, int, TPointF> offer{PointDistance(p, q), m_index.at(arc), q};
-        if (!nearest || std::get<0>(offer) < std::get<0>(*nearest) ||
-            (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
-          nearest = offer;
-      }
-      if (nearest) found[size_t(w)].push_back({p, std::get<2>(*nearest), {}});
+    return cellKey(x, y);
+  }
+  static uint64_t cellOf(TPointF p)
+  {
+    return listCell(gridCell(p.x, kListCell), gridCell(p.y, kListCell));
+  }
+  template <typename F> static void aroundCells(TPointF p, F&& f)
+  {
+    const int64_t cx = gridCell(p.x, kListCell), cy = gridCell(p.y, kListCell);
+    for (int64_t x = cx - 1; x <= cx + 1; ++x)
+      for (int64_t y = cy - 1; y <= cy + 1; ++y) f(listCell(x, y));
+  }
+  static void eraseSlot(std::vector<uint32_t>& list, uint32_t slot,
+                        const std::function<void(uint32_t, uint32_t)>& moved)
+  {
+    if (slot + 1 != list.size()) {
+      list[slot] = list.back();
+      moved(list[slot], slot);
     }
-    if (found[0].empty() && found[1].empty())
-      m_tgaps.erase(&s);
-    else
-      m_tgaps[&s] = std::move(found);
+    list.pop_back();
   }
 
-  // The texts kept were written in this language from this table.
+  uint32_t add(Found&& found)
+  {
+    ++m_recordsTouched;
+    uint32_t id;
+    if (!m_free.empty()) {
+      id = m_free.back();
+      m_free.pop_back();
+    } else {
+      id = uint32_t(m_found.size());
+      m_found.emplace_back();
+    }
+    Found& f = m_found[id];
+    f = std::move(found);
+    f.alive = true;
+    f.listed = false;
+    f.queued = false;
+    f.placed = finite(f.at);
+    if (f.placed) {
+      auto& cell = m_foundCells[size_t(f.kind)][cellOf(f.at)];
+      f.cellSlot = uint32_t(cell.size());
+      cell.push_back(id);
+    }
+    for (size_t o = 0; o < 2; ++o) {
+      if (!f.owners[o] || (o == 1 && f.owners[1] == f.owners[0])) continue;
+      auto& owned = m_owned[f.owners[o]];
+      f.ownerSlot[o] = uint32_t(owned.size());
+      owned.push_back(id);
+    }
+    enqueue(id);
+    return id;
+  }
+
+  void drop(uint32_t id)
+  {
+    ++m_recordsTouched;
+    Found& f = m_found[id];
+    if (!f.alive) return;
+    f.alive = false;
+    if (f.listed) unlist(id);
+    if (f.placed) {
+      auto& cells = m_foundCells[size_t(f.kind)];
+      const auto it = cells.find(cellOf(f.at));
+      eraseSlot(it->second, f.cellSlot, [&](uint32_t other, uint32_t slot) { m_found[other].cellSlot = slot; });
+      if (it->second.empty()) cells.erase(it);
+    }
+    for (size_t o = 0; o < 2; ++o) {
+      const TSK_Path* owner = f.owners[o];
+      if (!owner || (o == 1 && owner == f.owners[0])) continue;
+      const auto it = m_owned.find(owner);
+      eraseSlot(it->second, f.ownerSlot[o], [&](uint32_t other, uint32_t slot) {
+        Found& g = m_found[other];
+        g.ownerSlot[g.owners[0] == owner ? 0 : 1] = slot;
+      });
+      if (it->second.empty()) m_owned.erase(it);
+    }
+    if (f.kind == TLintKind::lkTGap && f.key[2] == kArcAfterLines) {
+      const auto it = m_arcOf.find(f.owners[0]);
+      if (it != m_arcOf.end() && it->second[f.which] == id) {
+        it->second[f.which] = kNone;
+        if (it->second[0] == kNone && it->second[1] == kNone) m_arcOf.erase(it);
+      }
+    }
+    m_texts.erase(id);
+    m_dropped.push_back(id);
+  }
+
+  void enqueue(uint32_t id)
+  {
+    Found& f = m_found[id];
+    if (f.queued || m_bulk) return;
+    f.queued = true;
+    m_queue.emplace(int(f.kind), f.key, id);
+  }
+
+  // Takes a listed warning off the list; the hidden ones around it may be listed now.
+  void unlist(uint32_t id)
+  {
+    Found& f = m_found[id];
+    f.listed = false;
+    m_listed[size_t(f.kind)].erase({f.key, id});
+    if (!f.placed) return;
+    auto& cells = m_listedCells[size_t(f.kind)];
+    const auto it = cells.find(cellOf(f.at));
+    eraseSlot(it->second, f.listedSlot, [&](uint32_t other, uint32_t slot) { m_found[other].listedSlot = slot; });
+    if (it->second.empty()) cells.erase(it);
+    const TPointF at = f.at;
+    const auto& found = m_foundCells[size_t(f.kind)];
+    aroundCells(at, [&](uint64_t key) {
+      const auto cell = found.find(key);
+      if (cell == found.end()) return;
+      for (const uint32_t other : cell->second) {
+        ++m_recordsTouched;
+        const Found& g = m_found[other];
+        if (!g.listed && g.key > f.key && IsClosePoint(at, g.at)) enqueue(other);
+      }
+    });
+  }
+
+  // `hiding`: listed warnings after it may lie near (not while they are listed in their order).
+  void list(uint32_t id, bool hiding = true)
+  {
+    Found& f = m_found[id];
+    f.listed = true;
+    m_listed[size_t(f.kind)].emplace(f.key, id);
+    if (!f.placed) return;
+    auto& cell = m_listedCells[size_t(f.kind)][cellOf(f.at)];
+    f.listedSlot = uint32_t(cell.size());
+    cell.push_back(id);
+    if (!hiding) return;
+    // The listed ones after it within 0.05 are hidden by it now.
+    const auto& listed = m_listedCells[size_t(f.kind)];
+    aroundCells(f.at, [&](uint64_t key) {
+      const auto cell = listed.find(key);
+      if (cell == listed.end()) return;
+      for (const uint32_t other : cell->second) {
+        ++m_recordsTouched;
+        const Found& g = m_found[other];
+        if (other != id && g.key > f.key && IsClosePoint(f.at, g.at)) enqueue(other);
+      }
+    });
+  }
+
+  // Whether no warning of its kind listed before it lies within 0.05.
+  bool shouldList(uint32_t id)
+  {
+    const Found& f = m_found[id];
+    if (!f.placed) return true;
+    bool hidden = false;
+    const auto& listed = m_listedCells[size_t(f.kind)];
+    aroundCells(f.at, [&](uint64_t key) {
+      if (hidden) return;
+      const auto cell = listed.find(key);
+      if (cell == listed.end()) return;
+      for (const uint32_t other : cell->second) {
+        ++m_recordsTouched;
+        const Found& g = m_found[other];
+        if (other != id && g.key < f.key && IsClosePoint(g.at, f.at)) {
+          hidden = true;
+          return;
+        }
+      }
+    });
+    return !hidden;
+  }
+
+  // Settles the listing in the warnings' order: whatever is settled lies before what is asked.
+  // After a whole check every warning is new: they are listed in their order at once.
+  void settle()
+  {
+    if (m_bulk) {
+      m_bulk = false;
+      std::vector<std::tuple<int, WarnKey, uint32_t>> order;
+      for (uint32_t id = 0; id < m_found.size(); ++id)
+        if (m_found[id].alive) order.emplace_back(int(m_found[id].kind), m_found[id].key, id);
+      std::sort(order.begin(), order.end());
+      for (const auto& [kind, key, id] : order)
+        if (shouldList(id)) list(id, false);
+    }
+    while (!m_queue.empty()) {
+      const uint32_t id = std::get<2>(*m_queue.begin());
+      m_queue.erase(m_queue.begin());
+      Found& f = m_found[id];
+      f.queued = false;
+      if (!f.alive) continue;
+      const bool should = shouldList(id);
+      if (should == f.listed) continue;
+      if (should)
+        list(id);
+      else
+        unlist(id);
+    }
+    for (const uint32_t id : m_dropped) {
+      m_found[id] = Found{};
+      m_free.push_back(id);
+    }
+    m_dropped.clear();
+  }
+
+  static TPointF shapeEnd(const TSK_Path& s, uint64_t which)
+  {
+    return which == 0 ? s.FStartPt : s.FEndPt;
+  }
+  // The text of a warning, as the whole check writes it.
+  static std::string textOf(const Found& f, const SettingsState& settings)
+  {
+    switch (f.kind) {
+    case TLintKind::lkAxis: {
+      const TSK_Path& s = *f.owners[0];
+      return settings.translateFormatted("lintInfoAxis",
+                                         {FoldAngleTo45(LineAngleDeg(s)), double(s.FStartPt.x), double(s.FStartPt.y),
+                                          double(s.FEndPt.x), double(s.FEndPt.y)});
+    }
+    case TLintKind::lkGap: {
+      const TPointF p = shapeEnd(*f.owners[0], f.key[2]), q = shapeEnd(*f.owners[1], f.key[3]);
+      return settings.translateFormatted("lintInfoGap",
+                                         {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
+    }
+    case TLintKind::lkOverlap:
+      return settings.translateFormatted("lintInfoOverlap", {double(f.at.x), double(f.at.y)});
+    case TLintKind::lkTGap: {
+      const TPointF p = shapeEnd(*f.owners[0], f.which);
+      return settings.translateFormatted("lintInfoTGap", {PointDistance(p, f.at), double(p.x), double(p.y)});
+    }
+    }
+    return {};
+  }
+
+  // The texts kept were written in this language from this table, in this round.
   const void* m_textTable = nullptr;
   std::string m_textLanguage;
+  uint64_t m_textRound = 1;
+  // The texts of the listed warnings, with the round each was written in.
+  std::unordered_map<uint32_t, std::pair<uint64_t, std::string>> m_texts;
 
-  void forgetTexts()
-  {
-    for (auto& [shape, text] : m_axis) text.clear();
-    for (Gap& g : m_gaps) g.text.clear();
-    for (auto& [stamp, overlap] : m_overlaps) overlap.text.clear();
-    for (auto& [shape, found] : m_tgaps)
-      for (auto& reports : found)
-        for (Report& r : reports) r.text.clear();
-  }
-
-  // The warnings of the kept findings, in the order of the whole check. The texts written for the
-  // run before are taken again when `keepTexts` and the language is the same; a text is written
-  // only for a warning that is listed.
+  // The warnings listed, in the order of the whole check. The texts written for the run before
+  // are taken again when `keepTexts` and the language is the same; a text is written only for a
+  // warning that is listed.
   std::vector<TLintWarning> warnings(const SettingsState& settings, bool keepTexts)
   {
     if (!keepTexts || m_textTable != settings.FMultiLang || m_textLanguage != settings.FLangID) {
-      forgetTexts();
+      ++m_textRound;
       m_textTable = settings.FMultiLang;
       m_textLanguage = settings.FLangID;
     }
-    // `args` gives the arguments of a text not written yet.
-    const auto write = [&](std::string& text, const char* key, auto&& args) -> const std::string& {
-      if (text.empty()) text = settings.translateFormatted(key, args());
-      return text;
-    };
-    using Args = std::vector<PhraseArg>;
-    WarningCollector out(settings);
-    std::vector<std::pair<int, std::pair<const TSK_Path* const, std::string>*>> axis;
-    axis.reserve(m_axis.size());
-    for (auto& entry : m_axis) axis.emplace_back(m_index.at(entry.first), &entry);
-    std::sort(axis.begin(), axis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [k, entry] : axis) {
-      const TSK_Path* s = entry->first;
-      // Named apart from the binding: not every compiler lets a lambda name a structured binding.
-      std::string& text = entry->second;
-      out.addWith(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), [&]() -> const std::string& {
-        return write(text, "lintInfoAxis", [&] {
-          return Args{FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y),
-                      double(s->FEndPt.x), double(s->FEndPt.y)};
-        });
-      });
+    settle();
+    std::vector<TLintWarning> out;
+    size_t count = 0;
+    for (const auto& listed : m_listed) count += listed.size();
+    out.reserve(count);
+    for (const TLintKind kind : {TLintKind::lkAxis, TLintKind::lkGap, TLintKind::lkOverlap, TLintKind::lkTGap}) {
+      for (const auto& [key, id] : m_listed[size_t(kind)]) {
+        Found& f = m_found[id];
+        auto& [round, text] = m_texts[id];
+        if (round != m_textRound) {
+          text = textOf(f, settings);
+          round = m_textRound;
+        }
+        out.push_back({f.at, kind, text});
+      }
     }
-    std::vector<std::tuple<int, int, int, int, Gap*>> pairs;
-    pairs.reserve(m_gaps.size());
-    for (Gap& g : m_gaps) {
-      const int a = m_index.at(g.a);
-      const int b = m_index.at(g.b);
-      if (a < b)
-        pairs.emplace_back(a, b, g.wa, g.wb, &g);
-      else
-        pairs.emplace_back(b, a, g.wb, g.wa, &g);
-    }
-    std::sort(pairs.begin(), pairs.end());
-    for (const auto& [i, j, wi, wj, g] : pairs) {
-      const TSK_Path& s = *m_targets[size_t(i)];
-      const TSK_Path& o = *m_targets[size_t(j)];
-      const TPointF p = wi == 0 ? s.FStartPt : s.FEndPt;
-      const TPointF q = wj == 0 ? o.FStartPt : o.FEndPt;
-      const bool aFirst = &s == g->a && wi == g->wa;
-      if (g->aFirst != aFirst) g->text.clear();
-      g->aFirst = aFirst;
-      std::string& text = g->text;
-      out.addWith(TLintKind::lkGap, midpoint(p, q), [&]() -> const std::string& {
-        return write(text, "lintInfoGap", [&] {
-          return Args{PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)};
-        });
-      });
-    }
-    for (auto& [stamp, overlap] : m_overlaps) {
-      const TPointF p = overlap.point;
-      out.addWith(TLintKind::lkOverlap, p, [&, &text = overlap.text]() -> const std::string& {
-        return write(text, "lintInfoOverlap", [&] { return Args{double(p.x), double(p.y)}; });
-      });
-    }
-    std::vector<std::pair<int, std::array<std::vector<Report>, 2>*>> ends;
-    ends.reserve(m_tgaps.size());
-    for (auto& [shape, found] : m_tgaps) ends.emplace_back(m_index.at(shape), &found);
-    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [i, found] : ends)
-      for (auto& reports : *found)
-        for (Report& r : reports)
-          out.addWith(TLintKind::lkTGap, r.c, [&]() -> const std::string& {
-            return write(r.text, "lintInfoTGap", [&] {
-              return Args{PointDistance(r.p, r.c), double(r.p.x), double(r.p.y)};
-            });
-          });
-    return out.take();
+    return out;
   }
 };
 
@@ -1670,6 +2132,26 @@ size_t KeptDrawingLint::pairLooks() const
 size_t KeptDrawingLint::overlaidEnds() const
 {
   return m_kept->overlaidEnds();
+}
+
+const LintLeftOut& KeptDrawingLint::leftOut() const
+{
+  return m_kept->leftOut();
+}
+
+size_t KeptDrawingLint::shapesLeftOut() const
+{
+  return m_kept->leftOut().size();
+}
+
+size_t KeptDrawingLint::recordsTouched() const
+{
+  return m_kept->recordsTouched();
+}
+
+void KeptDrawingLint::setBound(const LintBound& bound)
+{
+  m_kept->setBound(bound);
 }
 
 GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, TPointF p)

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TSK_Path;
@@ -35,25 +37,57 @@ struct TLintWarning {
 // them, within 0.2 mm of its match and within half the smaller shape's size of it: copies over one
 // another, or a hair apart, as a pile of them brings. A gap between two such shapes is not listed,
 // nor a T-junction between an end and a line or arc lying over its own shape; every other gap is.
-// An end with a near end of a shape lying over its own lies in a pile, whose every end has lines
-// of the pile beside it: it is not looked at for T-junctions, so that a pile costs its rim and not
-// its ends times its lines.
+// An end in a pile still has its T-junctions with every line and arc not lying over its shape.
 bool LieOverOneAnother(const TSK_Path& a, const TSK_Path& b);
 
+// The most work a whole check of the drawing takes on, as an open bounds its intersections: the
+// targets are taken in document order, each with the gaps and T-junction candidates it makes with
+// those taken before it (pairs) and the ends, lines and arcs it looks at to find them (looks). A
+// drawing's pairs grow with its shapes, a few dozen for each; a pile of near copies that do not
+// lie over one another (split copies) pairs every end with every other. So both are held, at
+// every target taken, to the least figure and so much more for each target taken so far: a pile
+// is stopped within its first thousand or two shapes, a drawing of any size is checked whole. The
+// targets not taken are left out of the gap and T-junction search and counted, so that the user
+// can be told.
+inline constexpr size_t kMostLintPairs = 500'000;
+inline constexpr size_t kMostLintPairsPerShape = 128;
+inline constexpr size_t kMostLintLooks = 40'000'000;
+inline constexpr size_t kMostLintLooksPerShape = 32'000;
+
+struct LintBound {
+  size_t mostPairs = kMostLintPairs;
+  size_t pairsPerShape = kMostLintPairsPerShape;
+  size_t mostLooks = kMostLintLooks;
+  size_t looksPerShape = kMostLintLooksPerShape;
+  // No bound at all.
+  static LintBound none() { return {SIZE_MAX, 0, SIZE_MAX, 0}; }
+  bool unbounded() const { return mostPairs == SIZE_MAX && mostLooks == SIZE_MAX; }
+};
+
+// The shapes a check leaves out of the gap and T-junction search.
+using LintLeftOut = std::unordered_set<const TSK_Path*>;
+
 // What the check finds: its warnings, in the order axis, gap, overlap, T-junction (a warning of
-// a kind already listed within 0.05 of it is left out), and how many ends had a gap to a shape
-// lying over their own left out (and were not looked at for T-junctions).
+// a kind already listed within 0.05 of it is left out), how many ends had a gap to a shape lying
+// over their own left out, and how many targets the bound left out of the gap and T-junction
+// search.
 struct LintFindings {
   std::vector<TLintWarning> warnings;
   size_t overlaidEnds = 0;
+  size_t shapesLeftOut = 0;
   // The points and ends the gap search looked at: ends at one point are one point to look at,
   // so this grows with the ends and their near neighbours (for tests).
   size_t pairLooks = 0;
 };
 
-// The findings of the whole drawing; messages come from the settings' language.
+// The findings of the whole drawing within the bound; messages come from the settings' language.
+// With `leftOut`, the bound is not looked at: the targets in it are left out, every other is
+// checked (as a check kept from run to run has them).
 LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
-                          const SettingsState& settings);
+                          const SettingsState& settings, const LintBound& bound = {},
+                          const LintLeftOut* leftOut = nullptr);
+// How many targets, from the first in document order, a whole check within the bound takes in.
+size_t LintReach(const std::vector<const TSK_Path*>& targets, const LintBound& bound);
 // Its warnings alone.
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
                                          const SettingsState& settings);
@@ -62,8 +96,11 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
 // targets with those of the run before (what the check reads of each: kind, ends, an arc's
 // circle and sweep, a curve's control points, an ellipse's or a dot's centre and sizes) and looks
 // again only around the targets that changed, came or went, so an edit costs a walk over the
-// targets plus work near what it touched. The warnings are always those RunDrawingLint gives for
-// the same drawing; a reordered drawing is checked whole.
+// targets plus work near what it touched: the warnings found are kept with their order and
+// whether a warning listed before hides them, so that an edit looks again only at the warnings
+// near what it changed. A whole check (the first, or after a reorder or a large edit) is bounded
+// as CheckDrawing is; the targets it left out stay out until they change. The warnings are always
+// those CheckDrawing gives for the same drawing and the same targets left out.
 class KeptDrawingLint {
 public:
   KeptDrawingLint();
@@ -82,6 +119,14 @@ public:
   void forget();
   // The ends of the last run with a gap to a shape lying over their own left out.
   size_t overlaidEnds() const;
+  // The targets left out of the gap and T-junction search, and how many.
+  const LintLeftOut& leftOut() const;
+  size_t shapesLeftOut() const;
+  // The warnings found, dropped and compared to decide which are shown, since the check was made
+  // (for tests: an edit adds those near what it touched).
+  size_t recordsTouched() const;
+  // The bound of the next whole check (for tests).
+  void setBound(const LintBound& bound);
   // The lines and arcs the T-junction search has compared with ends so far (for tests).
   size_t candidatesLooked() const;
   // The points and ends the gap search has looked at so far, as LintFindings::pairLooks.

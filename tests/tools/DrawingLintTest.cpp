@@ -3,8 +3,10 @@
 // indexed check gives exactly the warnings of comparing every end with every shape, and the check
 // kept from run to run those of the whole check after every kind of edit, whether it walks the
 // drawing or is told what an undo step changed; it takes a step's word only for the step right
-// after its last run. Only the gaps between shapes lying over one another (a pile of copies) are
-// left out, and their ends counted: every other gap, beside a pile or among many ends, is listed.
+// after its last run. Only the gaps and T-junctions between shapes lying over one another (a pile
+// of copies) are left out, and their ends counted: every other gap, beside a pile or among many
+// ends, is listed. The first whole check of a pile of split copies is bounded and counts the shapes
+// it left out, and an edit far from such a pile costs the kept check no more than the pile grows.
 #include "tools/DrawingLint.h"
 
 #include "EditTestSupport.h"
@@ -678,12 +680,11 @@ TEST(KeptDrawingLint, APileBesideADrawingLeavesOutOnlyItsOwnGaps)
 }
 
 // A pile of 300 copies of a line, each 0.0005 mm above the last, puts every line of the pile
-// beside every end of it. Its ends lie among shapes lying over their own and are not looked at
-// for T-junctions (the banner tells them), so the search looks at a few lines for each other end
-// and not at the pile for each of the pile's 600 ends. An end beside the middle of the pile, and a T-junction away from
-// it, are still found, by the whole check and the kept one alike, when the drawing is checked whole and when the pile
-// comes in steps beside it.
-TEST(KeptDrawingLint, APilesEndsAreNotSearchedForTJunctions)
+// beside every end of it. The lines of the pile lie over its ends' own shapes and give them no
+// T-junction (the banner tells the pile's ends); every other line does. An end beside the middle of
+// the pile, and a T-junction away from it, are found, by the whole check and the kept one alike,
+// when the drawing is checked whole and when the pile comes in steps beside it.
+TEST(KeptDrawingLint, APilesOwnLinesGiveItsEndsNoTJunctions)
 {
   const auto tGapCount = [](const std::vector<TLintWarning>& warnings) {
     return size_t(std::count_if(warnings.begin(), warnings.end(),
@@ -710,7 +711,8 @@ TEST(KeptDrawingLint, APilesEndsAreNotSearchedForTJunctions)
   KeptDrawingLint kept;
   expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
   EXPECT_EQ(kept.overlaidEnds(), 600u);
-  EXPECT_LT(kept.candidatesLooked(), 2000u) << "the pile's ends were compared with the pile";
+  // Each end of the pile looks at the lines of the pile once.
+  EXPECT_LE(kept.candidatesLooked(), 2u * 600u * 303u);
 }
 
 // Two shapes lie over one another when their ends and the points along them match within
@@ -811,7 +813,9 @@ namespace {
 // none to pick another shape), shapes added (`addShapes`), a shape deleted, four shapes moved
 // together by `nudge`. After each the check kept from run to run, walking the drawing every third
 // step and told the step's changes otherwise, finds the warnings and the overlaid ends of the
-// whole check; `seen` gets the whole check's findings.
+// whole check; `seen` gets the whole check's findings. With a bound, the kept check's whole checks
+// are bounded by it: the first leaves out what the whole check within the bound leaves out, and
+// after each edit the kept check finds what the whole check of the same targets left out finds.
 struct EditWalk {
   std::function<std::optional<TPointF>(const TSK_Path&)> movedEnd;
   std::function<void()> addShapes;
@@ -819,22 +823,33 @@ struct EditWalk {
   std::function<void(const LintFindings&)> seen;
 };
 
-void walkEdits(EditEditor& e, std::mt19937& rng, int steps, const EditWalk& walk)
+void walkEdits(EditEditor& e, std::mt19937& rng, int steps, const EditWalk& walk,
+               const std::optional<LintBound>& bound = std::nullopt)
 {
   TakeUndoSnapshot(e.ctx);
   KeptDrawingLint kept;
+  if (bound) kept.setBound(*bound);
   const auto check = [&](const char* edit, int step, bool told) {
     SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
     TakeUndoSnapshot(e.ctx);
-    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
     const auto found =
         told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
              : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+    const LintFindings whole = bound ? CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings,
+                                                    LintBound::none(), &kept.leftOut())
+                                     : CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
     expectSameWarnings(found, whole.warnings);
     EXPECT_EQ(kept.overlaidEnds(), whole.overlaidEnds);
+    EXPECT_EQ(kept.shapesLeftOut(), whole.shapesLeftOut);
     walk.seen(whole);
   };
   check("first run", 0, true);
+  if (bound) {
+    const LintFindings bounded = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, *bound);
+    expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), bounded.warnings);
+    EXPECT_GT(bounded.shapesLeftOut, 0u) << "the bound left some of the pile out";
+    EXPECT_EQ(kept.shapesLeftOut(), bounded.shapesLeftOut);
+  }
   std::uniform_int_distribution<int> pick(0, 1 << 20);
   const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
   for (int step = 1; step <= steps; ++step) {
@@ -1094,5 +1109,189 @@ TEST(DrawingLint, EndsAtOnePointAreLookedAtOnceForTheirGaps)
       EXPECT_LE(found.pairLooks, 8 * ends);
       EXPECT_LE(keptLooks, 8 * ends);
     }
+  }
+}
+
+namespace {
+
+// Copies of the line from a to b, each moved 0.001 to 0.1 mm in a random direction and split in
+// two at a random point: the starts, the ends and the cuts of the copies crowd together with gaps
+// and T-junctions among them, yet no two pieces lie over one another unless their cuts nearly
+// meet.
+std::vector<std::unique_ptr<TSK_Path>> splitCopies(int copies, std::mt19937& rng, TPointF a = {0, 0},
+                                                   TPointF b = {50, 20})
+{
+  std::uniform_real_distribution<double> turn(0, 2 * 3.14159265358979);
+  std::uniform_real_distribution<double> by(0.001, 0.1);
+  std::uniform_real_distribution<float> cut(0.05f, 0.95f);
+  std::vector<std::unique_ptr<TSK_Path>> pieces;
+  for (int i = 0; i < copies; ++i) {
+    const double angle = turn(rng), distance = by(rng);
+    const TPointF d{float(distance * std::cos(angle)), float(distance * std::sin(angle))};
+    const TPointF from = a + d, to = b + d;
+    const TPointF at = from + (to - from) * cut(rng);
+    pieces.push_back(makeLine(from, at));
+    pieces.push_back(makeLine(at, to));
+  }
+  return pieces;
+}
+
+} // namespace
+
+// A pile of 60 split copies beside a crowd of lines, arcs and curves, under random edits: ends
+// moved into the pile and out of it, split copies added, shapes deleted and moved. The check kept
+// from run to run, walking the drawing or told the step's changes, finds the warnings and the
+// overlaid ends of the whole check at every step; and so it does when its first whole check was
+// bounded and left part of the pile out, which stays out until it changes.
+TEST(KeptDrawingLint, ASplitCopyPileFollowsEveryEditAsTheWholeCheckFindsIt)
+{
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded ? "bounded" : "whole");
+    EditEditor e;
+    std::mt19937 rng(bounded ? 97 : 89);
+    for (int i = 0; i < 60; ++i) e.add(crowdShape(i, rng));
+    for (auto& piece : splitCopies(60, rng, {10, 10}, {30, 18})) e.add(std::move(piece));
+    std::uniform_real_distribution<float> along(0.0f, 1.0f);
+    std::uniform_real_distribution<float> jitter(-0.15f, 0.15f);
+    std::set<size_t> warningCounts;
+    std::optional<LintBound> bound;
+    if (bounded) bound = LintBound{2000, 4, 1'000'000, 1000};
+    walkEdits(e, rng, 40,
+              {[&](const TSK_Path&) { // onto the pile's line, or near one of its ends
+                 const TPointF p = TPointF{10, 10} + TPointF{20, 8} * along(rng);
+                 return std::optional<TPointF>(p + TPointF{jitter(rng), jitter(rng)});
+               },
+               [&] {
+                 for (auto& piece : splitCopies(2, rng, {10, 10}, {30, 18})) e.add(std::move(piece));
+               },
+               [&] {
+                 return TPointF{jitter(rng), jitter(rng)};
+               },
+               [&](const LintFindings& whole) { warningCounts.insert(whole.warnings.size()); }},
+              bound);
+    EXPECT_GT(warningCounts.size(), 3u) << "the edits changed what the check finds";
+  }
+}
+
+// A line drawn far from a pile of split copies, one undo step at a time: the kept check adds,
+// drops and compares the warnings near that line only, so its work for each such edit stays the
+// same beside a pile four times as large (it grows no faster than the pile), and it still finds
+// what the whole check finds.
+TEST(KeptDrawingLint, AnEditFarFromASplitCopyPileTouchesOnlyWhatItChanges)
+{
+  const auto workOfAnEdit = [](int copies) {
+    EditEditor e;
+    std::mt19937 rng(5);
+    for (auto& piece : splitCopies(copies, rng)) addQuietly(e, std::move(piece));
+    TakeUndoSnapshot(e.ctx);
+    KeptDrawingLint kept;
+    const auto run = [&] {
+      return kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e));
+    };
+    run();
+    EXPECT_EQ(kept.shapesLeftOut(), 0u) << "the pile is checked whole";
+    const auto work = [&] { return kept.recordsTouched() + kept.candidatesLooked() + kept.pairLooks(); };
+    const size_t before = work();
+    constexpr int kEdits = 4;
+    for (int i = 0; i < kEdits; ++i) {
+      // A line just off the horizontal, with its warning, and ends 0.1 mm from the last one's.
+      const float x = 200.0f + 30.1f * float(i);
+      addQuietly(e, makeLine({x, 200}, {x + 30, 200.1f}));
+      TakeUndoSnapshot(e.ctx);
+      run();
+    }
+    const size_t perEdit = (work() - before) / kEdits;
+    const auto warnings = run();
+    expectSameWarnings(warnings, lint(e));
+    return perEdit;
+  };
+  const size_t small = workOfAnEdit(60);
+  const size_t large = workOfAnEdit(240);
+  EXPECT_GT(small, 0u);
+  EXPECT_LE(large, 4 * small) << "an edit far from the pile costs more than the pile grew";
+  EXPECT_LE(large, 2 * small + 64) << "an edit far from the pile costs more as the pile grows";
+}
+
+// The first whole check of a pile of split copies is bounded as an open's intersections are: the
+// targets past the bound, in document order, are left out of the gap and T-junction search and
+// counted, by the whole check and the kept one alike; a drawing of the same number of shapes that
+// is no pile is checked whole. A left-out piece that is moved is checked from then on.
+TEST(KeptDrawingLint, TheFirstWholeCheckOfASplitCopyPileIsBoundedAndTellsWhatItLeftOut)
+{
+  const LintBound bound{20'000, 16, 2'000'000, 1000};
+  EditEditor e;
+  std::mt19937 rng(13);
+  for (auto& piece : splitCopies(200, rng)) addQuietly(e, std::move(piece));
+  const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, bound);
+  EXPECT_GT(whole.shapesLeftOut, 100u);
+  EXPECT_LT(whole.shapesLeftOut, 400u);
+  EXPECT_GT(whole.warnings.size(), 0u) << "the pieces taken in are checked";
+  KeptDrawingLint kept;
+  kept.setBound(bound);
+  expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+  EXPECT_EQ(kept.shapesLeftOut(), whole.shapesLeftOut);
+  // The last piece is left out; moved, it is checked.
+  TSK_Path* last = e.doc()[e.doc().count() - 1];
+  ASSERT_TRUE(kept.leftOut().count(last));
+  last->drawLinePath(last->FStartPt + TPointF{0.01f, 0}, last->FEndPt + TPointF{0.01f, 0});
+  const auto after = kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+  EXPECT_FALSE(kept.leftOut().count(last));
+  EXPECT_EQ(kept.shapesLeftOut(), whole.shapesLeftOut - 1);
+  expectSameWarnings(after, CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, LintBound::none(),
+                                         &kept.leftOut())
+                                .warnings);
+
+  // 400 lines in a grid, each end 0.1 mm from the next line's: every gap found, nothing left out.
+  EditEditor grid;
+  for (int i = 0; i < 400; ++i) {
+    const float x = float(i % 20) * 10.1f, y = float(i / 20) * 3.0f;
+    addQuietly(grid, makeLine({x, y}, {x + 10, y}));
+  }
+  const LintFindings sheet = CheckDrawing(grid.doc(), grid.state.document.FIntersections, grid.state.settings, bound);
+  EXPECT_EQ(sheet.shapesLeftOut, 0u);
+  EXPECT_EQ(gapCount(sheet.warnings), 380u);
+  // The default bound takes in the whole 1,000-shape pile.
+  EditEditor pile;
+  for (auto& piece : splitCopies(500, rng)) addQuietly(pile, std::move(piece));
+  EXPECT_EQ(LintReach(
+                [&] {
+                  std::vector<const TSK_Path*> targets(pile.doc().begin(), pile.doc().end());
+                  return targets;
+                }(),
+                LintBound{}),
+            1000u);
+}
+
+// Two copies of a 50 mm line lie over one another and end 0.1 mm short of the middle of a third
+// line: each end gives a T-junction on the third line, as the single line or copies 0.03 mm apart
+// (whose ends count as joined) do. Only the gap between the copies is left out (and told).
+TEST(DrawingLint, ADoubledLinesEndsBesideAnotherLineGiveTJunctions)
+{
+  struct Case {
+    const char* name;
+    std::vector<float> copies; // the copies' distances above the first line
+    size_t overlaidEnds;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"single", {0.0f}, 0}, {"0.03 apart", {0.0f, 0.03f}, 0}, {"0.1 apart", {0.0f, 0.1f}, 4}}) {
+    SCOPED_TRACE(c.name);
+    EditEditor e;
+    e.add(makeLine({0, -25}, {0, 25}));
+    for (const float y : c.copies) e.add(makeLine({0.1f, y}, {50.1f, y}));
+    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
+    EXPECT_EQ(whole.overlaidEnds, c.overlaidEnds);
+    EXPECT_EQ(gapCount(whole.warnings), 0u);
+    std::vector<TPointF> tGaps;
+    for (const TLintWarning& w : whole.warnings)
+      if (w.Kind == TLintKind::lkTGap) tGaps.push_back(w.Point);
+    ASSERT_FALSE(tGaps.empty()) << "no T-junction listed";
+    expectNear(tGaps[0], TPointF{0, 0}, 1e-6f);
+    if (c.copies.size() == 2 && c.copies[1] > 0.05f) {
+      ASSERT_EQ(tGaps.size(), 2u);
+      expectNear(tGaps[1], TPointF{0, 0.1f}, 1e-6f);
+    }
+    KeptDrawingLint kept;
+    expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+    EXPECT_EQ(kept.overlaidEnds(), whole.overlaidEnds);
   }
 }

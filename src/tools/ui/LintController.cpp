@@ -131,12 +131,14 @@ void LintController::RunDrawingLint()
 {
   warningsChanged();
   m_overlaidEnds = 0;
+  m_shapesLeftOut = 0;
   if (!m_state.document.PathList) {
     m_warnings.clear();
     return;
   }
   m_warnings = m_kept.run(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
   m_overlaidEnds = m_kept.overlaidEnds();
+  m_shapesLeftOut = m_kept.shapesLeftOut();
 }
 
 void LintController::RunDrawingLintAtStep(uint64_t serial)
@@ -150,6 +152,7 @@ void LintController::RunDrawingLintAtStep(uint64_t serial)
   warningsChanged();
   m_warnings = m_kept.runAtStep(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings, step);
   m_overlaidEnds = m_kept.overlaidEnds();
+  m_shapesLeftOut = m_kept.shapesLeftOut();
 }
 
 void LintController::RefreshLint()
@@ -161,10 +164,15 @@ void LintController::RefreshLint()
 void LintController::RefreshLintAtStep(uint64_t serial)
 {
   // Every way on finds the warnings anew: the old ones move out rather than being copied.
-  const Shown before{std::move(m_warnings), m_overlaidEnds, m_state.paint.FShow_intersections,
-                     m_state.settings.FOptions.ShowLintWarnings, m_state.paint.FLintHoveredIndex};
+  const Shown before{std::move(m_warnings),
+                     m_overlaidEnds,
+                     m_shapesLeftOut,
+                     m_state.paint.FShow_intersections,
+                     m_state.settings.FOptions.ShowLintWarnings,
+                     m_state.paint.FLintHoveredIndex};
   m_warnings.clear();
   m_overlaidEnds = 0;
+  m_shapesLeftOut = 0;
   warningsChanged();
   if (m_state.settings.FOptions.ShowLintWarnings) {
     const std::string& language = m_state.settings.FLangID;
@@ -174,10 +182,11 @@ void LintController::RefreshLintAtStep(uint64_t serial)
     if (kept != m_byStep.end()) {
       m_warnings = kept->warnings;
       m_overlaidEnds = kept->overlaidEnds;
+      m_shapesLeftOut = kept->shapesLeftOut;
     } else {
       RunDrawingLintAtStep(serial);
       if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
-      m_byStep.push_back({serial, language, m_warnings, m_overlaidEnds});
+      m_byStep.push_back({serial, language, m_warnings, m_overlaidEnds, m_shapesLeftOut});
     }
   }
   updateShown();
@@ -189,8 +198,8 @@ void LintController::RefreshLintAtStep(uint64_t serial)
 bool LintController::showsAsBefore(const Shown& before) const
 {
   return m_warnings == before.warnings && m_overlaidEnds == before.overlaidEnds &&
-         m_state.paint.FShow_intersections == before.marks && m_state.settings.FOptions.ShowLintWarnings == before.on &&
-         m_state.paint.FLintHoveredIndex == before.hovered;
+         m_shapesLeftOut == before.shapesLeftOut && m_state.paint.FShow_intersections == before.marks &&
+         m_state.settings.FOptions.ShowLintWarnings == before.on && m_state.paint.FLintHoveredIndex == before.hovered;
 }
 
 void LintController::updateShown()
@@ -198,10 +207,11 @@ void LintController::updateShown()
   if (m_state.settings.FOptions.ShowLintWarnings) {
     actResolveAll->setEnabled(!m_warnings.empty());
     // Gaps left out are told by a banner, shown as the warnings are.
-    if (!m_warnings.empty() || m_overlaidEnds > 0) m_state.paint.FShow_intersections = true;
+    if (!m_warnings.empty() || m_overlaidEnds > 0 || m_shapesLeftOut > 0) m_state.paint.FShow_intersections = true;
   } else {
     m_warnings.clear();
     m_overlaidEnds = 0;
+    m_shapesLeftOut = 0;
     warningsChanged();
     actResolveAll->setEnabled(true);
   }
@@ -381,6 +391,11 @@ void LintController::collectBanners(std::vector<Banner>& banners)
   if (m_overlaidEnds > 0)
     banners.push_back({BannerRow::LintWarning,
                        settings.translateFormatted("lintGapsLeftOut", {std::to_string(m_overlaidEnds)}), 0xFFFF0000});
+  // So are the shapes the first check of a pile left out.
+  if (m_shapesLeftOut > 0)
+    banners.push_back({BannerRow::LintWarning,
+                       settings.translateFormatted("lintShapesLeftOut", {std::to_string(m_shapesLeftOut)}),
+                       0xFFFF0000});
   // The hint of the hovered warning does not blink.
   const int hovered = m_state.paint.FLintHoveredIndex;
   if (hovered >= 0 && hovered < int(m_warnings.size())) {

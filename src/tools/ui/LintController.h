@@ -44,6 +44,9 @@ public:
   // The ends whose gaps to shapes lying over their own the last check left out; the banner
   // tells them.
   size_t overlaidEnds() const { return m_overlaidEnds; }
+  // The shapes the first whole check of a pile left out of the gap and T-junction search; the
+  // banner tells them.
+  size_t shapesLeftOut() const { return m_shapesLeftOut; }
   float FLintAnimPhase() const { return m_phase; }
   QTimer* FLintAnimTimer() const { return m_timer; }
 
@@ -83,6 +86,7 @@ private:
   ToolsController& m_tools;
   std::vector<TLintWarning> m_warnings;
   size_t m_overlaidEnds = 0;
+  size_t m_shapesLeftOut = 0;
   // Checks only around what changed since the last run.
   KeptDrawingLint m_kept;
   // The warnings of the last few undo steps, by serial and the language they are written in.
@@ -91,6 +95,7 @@ private:
     std::string language;
     std::vector<TLintWarning> warnings;
     size_t overlaidEnds;
+    size_t shapesLeftOut;
   };
   std::vector<StepWarnings> m_byStep;
   static constexpr size_t kStepsKept = 4;
@@ -99,6 +104,7 @@ private:
   struct Shown {
     std::vector<TLintWarning> warnings;
     size_t overlaidEnds = 0;
+    size_t shapesLeftOut = 0;
     bool marks = false;
     bool on = false;
     int hovered = -1;
