@@ -252,6 +252,15 @@ double reachOf(const Piece& piece)
   return 1.5 * (kOnOneLine + piece.stray);
 }
 
+// Pieces within 30 degrees of one direction, the only ones that may lie along each other.
+bool nearlyParallel(const Piece& p, const Piece& q)
+{
+  const double dx = double(p.b.x) - p.a.x, dy = double(p.b.y) - p.a.y;
+  const double ex = double(q.b.x) - q.a.x, ey = double(q.b.y) - q.a.y;
+  const double cross = dx * ey - dy * ex;
+  return cross * cross <= 0.25 * (dx * dx + dy * dy) * (ex * ex + ey * ey);
+}
+
 // Two pieces, one of each outline, that lie along each other, within 0.01 and what the outlines
 // may stray from the curves they were cut from, over more than 0.01: where those curves run
 // together, or close beside each other, and the pieces of two outlines cut apart from each other
@@ -421,7 +430,7 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
         i == 1 || sp[i - 1].Kind != TPathPointKind::LineTo || IsSamePoint(rounded4(sp[i - 2].Point), p1, kBoxGap);
     const bool endOpen = i + 1 >= sp.size() || sp[i + 1].Kind != TPathPointKind::LineTo ||
                          IsSamePoint(p2, rounded4(sp[i + 1].Point), kBoxGap);
-    return Piece{i, p1, p2, startOpen, endOpen, exactCurves ? strayOf(sp, i) : 0.0};
+    return Piece{i, p1, p2, startOpen, endOpen};
   };
   const auto pieceOfT = [&](size_t j) -> std::optional<Piece> {
     const TPointF q1 = tp[j - 1].Point;
@@ -434,7 +443,7 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
     const bool startOpen = j == 1 || tp[j - 1].Kind != TPathPointKind::LineTo || samePointF(tp[j - 2].Point, q1);
     const bool endOpen =
         j + 1 >= tp.size() || tp[j + 1].Kind != TPathPointKind::LineTo || samePointF(q2, tp[j + 1].Point);
-    return Piece{j, q1, q2, startOpen, endOpen, exactCurves ? strayOf(tp, j) : 0.0};
+    return Piece{j, q1, q2, startOpen, endOpen};
   };
 
   // The pairs to try, in the order of this shape's pieces and then the other's. Without
@@ -472,30 +481,18 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   // Extended lines keep every pair: the line tools want the meeting of the lines themselves.
   std::unordered_set<size_t> togetherS, togetherT;
   std::vector<PiecePair> together;
-  // Pieces of two curves' outlines lying along each other, each outline's pieces once.
-  std::unordered_set<size_t> alongsideS, alongsideT;
-  std::vector<Piece> piecesAlongsideS, piecesAlongsideT;
   if (!ExtendLines)
-    for (const PiecePair& pair : pairs) {
+    for (const PiecePair& pair : pairs)
       if (runTogether(pair.s.a, pair.s.b, pair.t.a, pair.t.b)) {
         togetherS.insert(pair.s.index);
         togetherT.insert(pair.t.index);
         together.push_back(pair);
       }
-      if (exactCurves && alongside(pair.s, pair.t)) {
-        if (alongsideS.insert(pair.s.index).second) piecesAlongsideS.push_back(pair.s);
-        if (alongsideT.insert(pair.t.index).second) piecesAlongsideT.push_back(pair.t);
-      }
-    }
 
   struct Found {
     TPointF pt;
-    bool alongside; // of two pieces lying along the other outline, or next to such a piece
-  };
-  // A piece lying along the other outline, or next to one: where a stretch ends, the pieces beyond
-  // it may still meet the other outline's last one within the slack around its end.
-  const auto besideAlongside = [](size_t index, const std::unordered_set<size_t>& pieces) {
-    return pieces.count(index) != 0 || pieces.count(index - 1) != 0 || pieces.count(index + 1) != 0;
+    size_t s, t;            // the pieces that met
+    bool alongside = false; // of two pieces lying along the other outline, or next to such a piece
   };
   std::vector<Found> found;
   for (const PiecePair& pair : pairs) {
@@ -529,7 +526,28 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
       // Pieces too nearly parallel for the crossing of their lines: where they meet.
       if (meeting && (!crossed || PointDistance(pt, *meeting) > kBoxGap)) pt = *meeting;
     }
-    found.push_back({pt, besideAlongside(pair.s.index, alongsideS) && besideAlongside(pair.t.index, alongsideT)});
+    found.push_back({pt, pair.s.index, pair.t.index});
+  }
+
+  // Pieces of two curves' outlines lying along each other, each outline's pieces once; looked for
+  // only where pieces met.
+  std::unordered_set<size_t> alongsideS, alongsideT;
+  std::vector<Piece> piecesAlongsideS, piecesAlongsideT;
+  if (exactCurves && !found.empty()) {
+    for (PiecePair pair : pairs) {
+      if (!nearlyParallel(pair.s, pair.t)) continue;
+      pair.s.stray = strayOf(sp, pair.s.index);
+      pair.t.stray = strayOf(tp, pair.t.index);
+      if (!alongside(pair.s, pair.t)) continue;
+      if (alongsideS.insert(pair.s.index).second) piecesAlongsideS.push_back(pair.s);
+      if (alongsideT.insert(pair.t.index).second) piecesAlongsideT.push_back(pair.t);
+    }
+    // A piece lying along the other outline, or next to one: where a stretch ends, the pieces
+    // beyond it may still meet the other outline's last one within the slack around its end.
+    const auto besideAlongside = [](size_t index, const std::unordered_set<size_t>& pieces) {
+      return pieces.count(index) != 0 || pieces.count(index - 1) != 0 || pieces.count(index + 1) != 0;
+    };
+    for (Found& f : found) f.alongside = besideAlongside(f.s, alongsideS) && besideAlongside(f.t, alongsideT);
   }
 
   TIntersectionList candidates;
