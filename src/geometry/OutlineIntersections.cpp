@@ -369,35 +369,15 @@ bool TSK_Path::doesItIntersectWith(TSK_Path* tp)
   return true;
 }
 
-TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList* list, bool ExtendLines)
-{
-  TSK_Path* S = this;
-  MergedResult result;
-  if (!T) return {};
-  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
-    if (isKind(*S, kind) || isKind(*T, kind)) return {};
-  if (list && S->FLayerID != T->FLayerID &&
-      (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
-    return {};
+namespace {
 
-  // End contacts (not for ellipses, whose start and end are only where the outline begins).
-  bool sEndMarked[2] = {false, false};
-  bool tEndMarked[2] = {false, false};
+// The meetings of two outlines whose boxes lie close, piece by piece, then of each end with the
+// other outline, offered to the result after the end contacts already in it.
+void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& result, const bool (&sEndMarked)[2],
+                  const bool (&tEndMarked)[2])
+{
   const bool sEllipse = isKind(*S, TShapeKind::Ellipse);
   const bool tEllipse = isKind(*T, TShapeKind::Ellipse);
-  if (!sEllipse && !tEllipse) {
-    const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
-    const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j)
-        if (PointDistance(sEnds[i], tEnds[j]) < kEndContact) {
-          result.offer(std::make_unique<TIntersection>(sEnds[i], S, T));
-          sEndMarked[i] = tEndMarked[j] = true;
-        }
-  }
-  if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
-  if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
-
   // Two shapes whose exact curves the upkeep's finder follows: where their outlines lie along each
   // other, what those curves do there decides.
   const bool exactCurves = !ExtendLines && MeetAlongExactCurves(*S, *T);
@@ -655,5 +635,39 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
           (endOnOutline(ends[i], sp) || endsStretch(ends[i], false)))
         result.offer(std::make_unique<TIntersection>(ends[i], S, T));
   }
+}
+
+} // namespace
+
+TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList* list, bool ExtendLines)
+{
+  TSK_Path* S = this;
+  MergedResult result;
+  if (!T) return {};
+  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
+    if (isKind(*S, kind) || isKind(*T, kind)) return {};
+  if (list && S->FLayerID != T->FLayerID &&
+      (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
+    return {};
+
+  // End contacts (not for ellipses, whose start and end are only where the outline begins).
+  bool sEndMarked[2] = {false, false};
+  bool tEndMarked[2] = {false, false};
+  const bool sEllipse = isKind(*S, TShapeKind::Ellipse);
+  const bool tEllipse = isKind(*T, TShapeKind::Ellipse);
+  if (!sEllipse && !tEllipse) {
+    const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
+    const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        if (PointDistance(sEnds[i], tEnds[j]) < kEndContact) {
+          result.offer(std::make_unique<TIntersection>(sEnds[i], S, T));
+          sEndMarked[i] = tEndMarked[j] = true;
+        }
+  }
+  if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
+  if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
+
+  meetOutlines(S, T, ExtendLines, result, sEndMarked, tEndMarked);
   return result.take();
 }
