@@ -252,13 +252,26 @@ double reachOf(const Piece& piece)
   return 1.5 * (kOnOneLine + piece.stray);
 }
 
-// Pieces within 30 degrees of one direction, the only ones that may lie along each other.
-bool nearlyParallel(const Piece& p, const Piece& q)
+// The square of the sine of the angle between two pieces.
+double sineSquared(const Piece& p, const Piece& q)
 {
   const double dx = double(p.b.x) - p.a.x, dy = double(p.b.y) - p.a.y;
   const double ex = double(q.b.x) - q.a.x, ey = double(q.b.y) - q.a.y;
-  const double cross = dx * ey - dy * ex;
-  return cross * cross <= 0.25 * (dx * dx + dy * dy) * (ex * ex + ey * ey);
+  const double cross = dx * ey - dy * ex, lengths = (dx * dx + dy * dy) * (ex * ex + ey * ey);
+  return lengths > 0 ? cross * cross / lengths : 0.0;
+}
+
+// Pieces within 30 degrees of one direction, the only ones that may lie along each other.
+bool nearlyParallel(const Piece& p, const Piece& q)
+{
+  return sineSquared(p, q) <= 0.25;
+}
+
+// Pieces more than ten degrees apart: more than the turn between neighbouring pieces of a
+// flattened curve, but on the tightest bends.
+bool steep(const Piece& p, const Piece& q)
+{
+  return sineSquared(p, q) > 0.0302;
 }
 
 // Two pieces, one of each outline, that lie along each other, within 0.01 and what the outlines
@@ -480,7 +493,15 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
     const TPointF q1 = pair.t.a, q2 = pair.t.b;
     TPointF pt;
     bool crossed = true;
-    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) continue;
+    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) {
+      // Each piece runs together with pieces of the other outline, yet these two may cross at an
+      // angle: where a curve crosses itself, a copy running along both branches crosses each
+      // branch with the other. Where the exact curves decide, they tell.
+      if (exactCurves && steep(pair.s, pair.t))
+        if (const std::optional<TPointF> meeting = piecesMeet(p1, p2, q1, q2))
+          found.push_back({*meeting, pair.s.index, pair.t.index, true});
+      continue;
+    }
     if (IsSamePoint(p1, q1, 0) || IsSamePoint(p1, q2, 0))
       pt = p1;
     else if (IsSamePoint(p2, q1, 0) || IsSamePoint(p2, q2, 0))
@@ -527,7 +548,8 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
     const auto besideAlongside = [](size_t index, const std::unordered_set<size_t>& pieces) {
       return pieces.count(index) != 0 || pieces.count(index - 1) != 0 || pieces.count(index + 1) != 0;
     };
-    for (Found& f : found) f.alongside = besideAlongside(f.s, alongsideS) && besideAlongside(f.t, alongsideT);
+    for (Found& f : found)
+      f.alongside = f.alongside || (besideAlongside(f.s, alongsideS) && besideAlongside(f.t, alongsideT));
   }
 
   TIntersectionList candidates;

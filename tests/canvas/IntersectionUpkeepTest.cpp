@@ -947,3 +947,31 @@ TEST(IntersectionUpkeep, RecalcGivesAHalfLyingAlongACurveTheRecordsTheUpkeepKeep
     recalculated.Clear();
   }
 }
+
+// Where a looped Bézier crosses itself, a copy of it moved 0.0006 mm crosses each branch with the
+// other: "Recalc Intersections" keeps that crossing, as the upkeep does, with the rest of the
+// records the upkeep keeps for the pair.
+TEST(IntersectionUpkeep, RecalcKeepsTheCrossingAtALoopsKnot)
+{
+  CanvasDrawing d;
+  d.bezier({20, 90}, {100, 25}, {5, 30}, {75, 85});
+  d.bezier({20.0006f, 90}, {100, 25.0006f}, {4.9994f, 30}, {75, 84.9994f});
+  TIntersections kept, recalculated;
+  buildAsOpened(d, kept);
+  ASSERT_TRUE(RecalcIntersections(d.doc, recalculated));
+  for (const TIntersections* list : {&kept, &recalculated}) {
+    const bool atKnot = std::any_of(list->begin(), list->end(), [](const auto& rec) {
+      return PointDistance(rec->FPoint, TPointF(50.2181f, 58.4257f)) <= 0.01f && rec->FIsCrossing;
+    });
+    EXPECT_TRUE(atKnot) << (list == &kept ? "kept" : "recalculated");
+  }
+  ASSERT_EQ(recalculated.Count(), kept.Count());
+  for (const auto& rec : kept) {
+    const bool same = std::any_of(recalculated.begin(), recalculated.end(), [&rec](const auto& other) {
+      return PointDistance(other->FPoint, rec->FPoint) <= 0.01f && other->FIsCrossing == rec->FIsCrossing;
+    });
+    EXPECT_TRUE(same) << "(" << rec->FPoint.x << ", " << rec->FPoint.y << ") crossing " << rec->FIsCrossing;
+  }
+  kept.Clear();
+  recalculated.Clear();
+}
