@@ -95,7 +95,6 @@ struct Piece {
   size_t index;
   TPointF a, b;
   bool startOpen = false, endOpen = false;
-  double stray = 0; // how far the curve the piece was cut from may lie from it
 };
 
 // How far the curve an outline was cut from may lie from its piece ending at point i. The turn of
@@ -247,10 +246,16 @@ bool runTogether(const TPointF& p1, const TPointF& p2, const TPointF& q1, const 
 
 // How far from a piece a point of the curve it was cut from, or of a curve running along it, may
 // lie, beyond the 0.01 within which pieces count as lying along each other.
-double reachOf(const Piece& piece)
+double reachOf(double stray)
 {
-  return 1.5 * (kOnOneLine + piece.stray);
+  return 1.5 * (kOnOneLine + stray);
 }
+
+// A piece with how far the curve it was cut from may lie from it (strayOf).
+struct StrayingPiece {
+  Piece piece;
+  double stray;
+};
 
 // The square of the sine of the angle between two pieces.
 double sineSquared(const Piece& p, const Piece& q)
@@ -278,8 +283,9 @@ bool steep(const Piece& p, const Piece& q)
 // may stray from the curves they were cut from, over more than 0.01: where those curves run
 // together, or close beside each other, and the pieces of two outlines cut apart from each other
 // may cross at every turn, or one stop short of the other where it only runs beside it.
-bool alongside(const Piece& p, const Piece& q)
+bool alongside(const StrayingPiece& sp, const StrayingPiece& sq)
 {
+  const Piece &p = sp.piece, &q = sq.piece;
   const double dx = double(p.b.x) - p.a.x, dy = double(p.b.y) - p.a.y;
   const double len2 = dx * dx + dy * dy;
   if (len2 <= 0) return false;
@@ -287,7 +293,7 @@ bool alongside(const Piece& p, const Piece& q)
   const double u1 = along(q.a), u2 = along(q.b);
   const double lo = std::max(0.0, std::min(u1, u2)), hi = std::min(1.0, std::max(u1, u2));
   if ((hi - lo) * std::sqrt(len2) <= kBoxGap) return false;
-  const double reach = kBoxGap + reachOf(p) + reachOf(q);
+  const double reach = kBoxGap + reachOf(sp.stray) + reachOf(sq.stray);
   for (const double u : {lo, hi}) {
     const TPointF at{float(p.a.x + u * dx), float(p.a.y + u * dy)};
     if (distanceToPiece(at, q) > reach) return false;
@@ -533,15 +539,14 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
   // Pieces of two curves' outlines lying along each other, each outline's pieces once; looked for
   // only where pieces met.
   std::unordered_set<size_t> alongsideS, alongsideT;
-  std::vector<Piece> piecesAlongsideS, piecesAlongsideT;
+  std::vector<StrayingPiece> piecesAlongsideS, piecesAlongsideT;
   if (exactCurves && !found.empty()) {
-    for (PiecePair pair : pairs) {
+    for (const PiecePair& pair : pairs) {
       if (!nearlyParallel(pair.s, pair.t)) continue;
-      pair.s.stray = strayOf(sp, pair.s.index);
-      pair.t.stray = strayOf(tp, pair.t.index);
-      if (!alongside(pair.s, pair.t)) continue;
-      if (alongsideS.insert(pair.s.index).second) piecesAlongsideS.push_back(pair.s);
-      if (alongsideT.insert(pair.t.index).second) piecesAlongsideT.push_back(pair.t);
+      const StrayingPiece ofS{pair.s, strayOf(sp, pair.s.index)}, ofT{pair.t, strayOf(tp, pair.t.index)};
+      if (!alongside(ofS, ofT)) continue;
+      if (alongsideS.insert(pair.s.index).second) piecesAlongsideS.push_back(ofS);
+      if (alongsideT.insert(pair.t.index).second) piecesAlongsideT.push_back(ofT);
     }
     // A piece lying along the other outline, or next to one: where a stretch ends, the pieces
     // beyond it may still meet the other outline's last one within the slack around its end.
@@ -565,11 +570,14 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
   // Two outlines cut apart from curves that run together, or nearly, may pass through each other
   // at nearly every piece where the curves never change sides. Where their pieces met so, the
   // exact curves decide what lies along each other: their contacts and crossings there are the
-  // ones the upkeep's finder gives, and the pieces there give none of their own.
-  const bool byExactCurves = std::any_of(found.begin(), found.end(), [](const Found& f) { return f.alongside; });
-  const auto nearPieces = [](const TPointF& pt, const std::vector<Piece>& pieces) {
-    return std::any_of(pieces.begin(), pieces.end(),
-                       [&pt](const Piece& piece) { return distanceToPiece(pt, piece) <= reachOf(piece) + kBoxGap; });
+  // ones the upkeep's finder gives, and the pieces there give none of their own. Pieces meeting at
+  // an end of both shapes only tell of the ends' contact, found apart.
+  const bool byExactCurves =
+      std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.alongside && crossingAt(f.pt); });
+  const auto nearPieces = [](const TPointF& pt, const std::vector<StrayingPiece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [&pt](const StrayingPiece& p) {
+      return distanceToPiece(pt, p.piece) <= reachOf(p.stray) + kBoxGap;
+    });
   };
   if (byExactCurves) {
     // Where the pieces lie along each other, or met beside such pieces.
@@ -640,7 +648,7 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
     return std::any_of(other.begin(), other.end(),
                        [&](const TPathPoint& p) { return PointDistance(p.Point, end) < kEndContact; });
   };
-  const auto decidedByCurves = [&](const TPointF& end, const std::vector<Piece>& otherAlongside) {
+  const auto decidedByCurves = [&](const TPointF& end, const std::vector<StrayingPiece>& otherAlongside) {
     return byExactCurves && nearPieces(end, otherAlongside);
   };
   if (!sEllipse) {
