@@ -168,6 +168,8 @@ private:
   double project(const CurvePiece& c, const CurveVec& p, double t, Foot* foot = nullptr) const;
   bool withinCurve(const CurvePiece& c, double t) const;
   void add(double t, double s, bool overlapEnd = false);
+  bool amidOneStretch(double t, double s, const std::vector<Span>& onA, const std::vector<Span>& onB) const;
+  void keepMeetingsBesideStretches();
   void settleOverlaps();
 
   const CurvePiece& A;
@@ -183,9 +185,19 @@ private:
   // Curves nearer each other than this tell no side: float coordinates carry no finer detail,
   // and copies differing by their rounding run together rather than cross.
   double m_side = 1e-6;
+  // What the search comes upon, as it comes upon it: a meeting amid a stretch is known to be one
+  // only when all stretches are known, and it must not stand in for a true one beside it.
+  struct Found {
+    double t, s;
+    bool overlapEnd;
+  };
+  std::vector<Found> m_comeUpon;
+  bool m_merging = false; // meetings now go straight to m_found, merged
   std::vector<CurveMeeting> m_found;
   std::vector<double> m_miss; // how far apart the curves' two points of each meeting are
   std::vector<Span> m_overlapA, m_overlapB;
+  std::vector<size_t> m_piecesAlong; // the pairs of pieces above, in their order along A
+  double m_widestA = 0;
   std::vector<Stretch> m_stretches;
   // The last sides looked at beside near misses: neighbouring pairs of pieces share their ends.
   std::array<Gap, 8> m_recent{};
@@ -224,6 +236,10 @@ void MeetingSearch::add(double t, double s, bool overlapEnd)
   // A closed curve's parameter comes back into [0, 1).
   if (A.closed()) t -= std::floor(t);
   if (B.closed()) s -= std::floor(s);
+  if (!m_merging) {
+    m_comeUpon.push_back({t, s, overlapEnd});
+    return;
+  }
   const CurveVec onA = A.at(t), onB = B.at(s);
   const CurveVec p = (onA + onB) * 0.5;
   const double miss = (onA - onB).length();
@@ -513,21 +529,57 @@ bool MeetingSearch::settleCrossing(Gap lo, Gap hi)
   return take(best.t, best.s);
 }
 
+// Both places of a meeting lie on one pair of pieces that run together, or beside it by a piece's
+// length: the meeting is one of the points along which the curves meet everywhere. A place amid
+// a stretch on one curve alone is no reason to drop it: where a curve crosses itself, a copy that
+// runs along both branches crosses each branch of the other there, and each place of such a
+// crossing lies amid a stretch of its own curve.
+bool MeetingSearch::amidOneStretch(double t, double s, const std::vector<Span>& onA, const std::vector<Span>& onB) const
+{
+  if (!inSpans(onA, t, 1e-12) && !inSpans(onB, s, 1e-12)) return false;
+  // Near a closed curve's seam a place may stand a turn away from the piece that holds it.
+  const auto turns = [](bool closed) { return closed ? std::vector<double>{0, -1, 1} : std::vector<double>{0}; };
+  const auto beside = [](double v, const Span& span) {
+    return v >= span.t0 - span.width() && v <= span.t1 + span.width();
+  };
+  for (const double turnA : turns(A.closed())) {
+    const double ta = t + turnA;
+    // The pieces are in their order along A, none wider than the widest.
+    auto it = std::lower_bound(m_piecesAlong.begin(), m_piecesAlong.end(), ta - 2 * m_widestA,
+                               [this](size_t i, double v) { return m_overlapA[i].t0 < v; });
+    for (; it != m_piecesAlong.end() && m_overlapA[*it].t0 <= ta + m_widestA; ++it) {
+      if (!beside(ta, m_overlapA[*it])) continue;
+      for (const double turnB : turns(B.closed()))
+        if (beside(s + turnB, m_overlapB[*it])) return true;
+    }
+  }
+  return false;
+}
+
+// What the search came upon, merged, without the meetings amid a stretch.
+void MeetingSearch::keepMeetingsBesideStretches()
+{
+  const std::vector<Span> onA = joined(m_overlapA, 1e-12);
+  const std::vector<Span> onB = joined(m_overlapB, 1e-12);
+  m_piecesAlong.resize(m_overlapA.size());
+  for (size_t i = 0; i < m_piecesAlong.size(); ++i) {
+    m_piecesAlong[i] = i;
+    m_widestA = std::max(m_widestA, m_overlapA[i].width());
+  }
+  std::sort(m_piecesAlong.begin(), m_piecesAlong.end(),
+            [this](size_t i, size_t j) { return m_overlapA[i].t0 < m_overlapA[j].t0; });
+  m_merging = true;
+  const std::vector<Found> comeUpon = std::move(m_comeUpon);
+  for (const Found& f : comeUpon)
+    if (!amidOneStretch(f.t, f.s, onA, onB)) add(f.t, f.s, f.overlapEnd);
+}
+
 void MeetingSearch::settleOverlaps()
 {
+  keepMeetingsBesideStretches();
   if (m_overlapA.empty()) return;
   const std::vector<Span> onA = joined(m_overlapA, 1e-12);
   const std::vector<Span> onB = joined(m_overlapB, 1e-12);
-  // Along a stretch the curves meet everywhere: drop what was found inside it.
-  std::vector<CurveMeeting> kept;
-  std::vector<double> keptMiss;
-  for (size_t i = 0; i < m_found.size(); ++i) {
-    if (inSpans(onA, m_found[i].tA, 1e-12) || inSpans(onB, m_found[i].tB, 1e-12)) continue;
-    kept.push_back(m_found[i]);
-    keptMiss.push_back(m_miss[i]);
-  }
-  m_found = std::move(kept);
-  m_miss = std::move(keptMiss);
 
   // Pieces that run together over a stretch are parts of one curve, so every stretch ends where
   // one of the two curves ends: those ends are its meetings.

@@ -1,6 +1,7 @@
 #include "geometry/OutlineIntersections.h"
 
 #include "geometry/GeometryHelpers.h"
+#include "geometry/SKIntersections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -12,11 +13,12 @@
 
 namespace {
 
-constexpr float kEndContact = 0.1f; // ends in contact, end near a vertex, merging records
-constexpr float kBoxGap = 0.01f;    // boxes still overlapping; per-piece box margin; short pieces
-constexpr double kOnPieces = 0.05;  // slack of the test that a crossing lies on both pieces
-constexpr double kAxisRise = 0.001; // rise or run that makes a piece horizontal or vertical
-constexpr double kParallel = 0.001; // slopes within this are parallel
+constexpr float kEndContact = 0.1f;   // ends in contact, end near a vertex, merging records
+constexpr float kBoxGap = 0.01f;      // boxes still overlapping; per-piece box margin; short pieces
+constexpr double kOnPieces = 0.05;    // slack of the test that a crossing lies on both pieces
+constexpr double kAxisRise = 0.001;   // rise or run that makes a piece horizontal or vertical
+constexpr double kParallel = 0.001;   // slopes within this are parallel
+constexpr double kOnOneLine = 0.0005; // pieces of two outlines this close to one line run together
 
 double roundTo4Even(double v)
 {
@@ -94,6 +96,27 @@ struct Piece {
   TPointF a, b;
   bool startOpen = false, endOpen = false;
 };
+
+// How far the curve an outline was cut from may lie from its piece ending at point i. The turn of
+// the outline at the piece's ends tells how the curve bends: a piece of length l cut from a bend
+// that turns by an angle a over each piece lies about l * a / 8 from it; this takes twice that.
+// Nothing for pieces between straight ones.
+double strayOf(const std::vector<TPathPoint>& pts, size_t i)
+{
+  const auto turnAt = [&pts](size_t k) {
+    if (k == 0 || k + 1 >= pts.size() || pts[k].Kind != TPathPointKind::LineTo ||
+        pts[k + 1].Kind != TPathPointKind::LineTo)
+      return 0.0;
+    const double ax = double(pts[k].Point.x) - pts[k - 1].Point.x, ay = double(pts[k].Point.y) - pts[k - 1].Point.y;
+    const double bx = double(pts[k + 1].Point.x) - pts[k].Point.x, by = double(pts[k + 1].Point.y) - pts[k].Point.y;
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (la <= 0 || lb <= 0) return 0.0;
+    if (ax * bx + ay * by < 0) return 1.0; // a turn back: as far as the piece is long
+    return std::fabs(ax * by - ay * bx) / (la * lb);
+  };
+  const double length = PointDistance(pts[i - 1].Point, pts[i].Point);
+  return length * std::max(turnAt(i - 1), turnAt(i)) / 4;
+}
 
 double distanceToPiece(const TPointF& p, const Piece& piece)
 {
@@ -204,7 +227,7 @@ private:
 // are not.
 bool runTogether(const TPointF& p1, const TPointF& p2, const TPointF& q1, const TPointF& q2)
 {
-  constexpr double kOnLine = 0.0005;
+  constexpr double kOnLine = kOnOneLine;
   const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
   const double len = std::hypot(dx, dy);
   const double ex = double(q2.x) - q1.x, ey = double(q2.y) - q1.y;
@@ -219,6 +242,63 @@ bool runTogether(const TPointF& p1, const TPointF& p2, const TPointF& q1, const 
   const double u2 = ((double(q2.x) - p1.x) * dx + (double(q2.y) - p1.y) * dy) / len;
   const double shared = std::min(len, std::max(u1, u2)) - std::max(0.0, std::min(u1, u2));
   return shared > kBoxGap;
+}
+
+// How far from a piece a point of the curve it was cut from, or of a curve running along it, may
+// lie, beyond the 0.01 within which pieces count as lying along each other.
+double reachOf(double stray)
+{
+  return 1.5 * (kOnOneLine + stray);
+}
+
+// A piece with how far the curve it was cut from may lie from it (strayOf).
+struct StrayingPiece {
+  Piece piece;
+  double stray;
+};
+
+// The square of the sine of the angle between two pieces.
+double sineSquared(const Piece& p, const Piece& q)
+{
+  const double dx = double(p.b.x) - p.a.x, dy = double(p.b.y) - p.a.y;
+  const double ex = double(q.b.x) - q.a.x, ey = double(q.b.y) - q.a.y;
+  const double cross = dx * ey - dy * ex, lengths = (dx * dx + dy * dy) * (ex * ex + ey * ey);
+  return lengths > 0 ? cross * cross / lengths : 0.0;
+}
+
+// Pieces within 30 degrees of one direction, the only ones that may lie along each other.
+bool nearlyParallel(const Piece& p, const Piece& q)
+{
+  return sineSquared(p, q) <= 0.25;
+}
+
+// Pieces more than ten degrees apart: more than the turn between neighbouring pieces of a
+// flattened curve, but on the tightest bends.
+bool steep(const Piece& p, const Piece& q)
+{
+  return sineSquared(p, q) > 0.0302;
+}
+
+// Two pieces, one of each outline, that lie along each other, within 0.01 and what the outlines
+// may stray from the curves they were cut from, over more than 0.01: where those curves run
+// together, or close beside each other, and the pieces of two outlines cut apart from each other
+// may cross at every turn, or one stop short of the other where it only runs beside it.
+bool alongside(const StrayingPiece& sp, const StrayingPiece& sq)
+{
+  const Piece &p = sp.piece, &q = sq.piece;
+  const double dx = double(p.b.x) - p.a.x, dy = double(p.b.y) - p.a.y;
+  const double len2 = dx * dx + dy * dy;
+  if (len2 <= 0) return false;
+  const auto along = [&](const TPointF& r) { return ((double(r.x) - p.a.x) * dx + (double(r.y) - p.a.y) * dy) / len2; };
+  const double u1 = along(q.a), u2 = along(q.b);
+  const double lo = std::max(0.0, std::min(u1, u2)), hi = std::min(1.0, std::max(u1, u2));
+  if ((hi - lo) * std::sqrt(len2) <= kBoxGap) return false;
+  const double reach = kBoxGap + reachOf(sp.stray) + reachOf(sq.stray);
+  for (const double u : {lo, hi}) {
+    const TPointF at{float(p.a.x + u * dx), float(p.a.y + u * dy)};
+    if (distanceToPiece(at, q) > reach) return false;
+  }
+  return true;
 }
 
 double orientation(const TPointF& a, const TPointF& b, const TPointF& c)
@@ -308,35 +388,18 @@ bool TSK_Path::doesItIntersectWith(TSK_Path* tp)
   return true;
 }
 
-TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList* list, bool ExtendLines)
-{
-  TSK_Path* S = this;
-  MergedResult result;
-  if (!T) return {};
-  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
-    if (isKind(*S, kind) || isKind(*T, kind)) return {};
-  if (list && S->FLayerID != T->FLayerID &&
-      (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
-    return {};
+namespace {
 
-  // End contacts (not for ellipses, whose start and end are only where the outline begins).
-  bool sEndMarked[2] = {false, false};
-  bool tEndMarked[2] = {false, false};
+// The meetings of two outlines whose boxes lie close, piece by piece, then of each end with the
+// other outline, offered to the result after the end contacts already in it.
+void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& result, const bool (&sEndMarked)[2],
+                  const bool (&tEndMarked)[2])
+{
   const bool sEllipse = isKind(*S, TShapeKind::Ellipse);
   const bool tEllipse = isKind(*T, TShapeKind::Ellipse);
-  if (!sEllipse && !tEllipse) {
-    const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
-    const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j)
-        if (PointDistance(sEnds[i], tEnds[j]) < kEndContact) {
-          result.offer(std::make_unique<TIntersection>(sEnds[i], S, T));
-          sEndMarked[i] = tEndMarked[j] = true;
-        }
-  }
-  if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
-  if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
-
+  // Two shapes whose exact curves the upkeep's finder follows: where their outlines lie along each
+  // other, what those curves do there decides.
+  const bool exactCurves = !ExtendLines && MeetAlongExactCurves(*S, *T);
   const bool sLine = isKind(*S, TShapeKind::Line);
   const bool tLine = isKind(*T, TShapeKind::Line);
   const float limitS = (sEllipse && !tLine) ? std::max(S->FWidth, S->FHeight) / 1.5f : -1.0f;
@@ -425,25 +488,37 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
         together.push_back(pair);
       }
 
-  TIntersectionList candidates;
-  std::unordered_set<std::pair<float, float>, RoundedHash> candidateAt; // rounded to 0.01
+  struct Found {
+    TPointF pt;
+    size_t s, t;            // the pieces that met
+    bool alongside = false; // of two pieces lying along the other outline, or next to such a piece
+  };
+  std::vector<Found> found;
   for (const PiecePair& pair : pairs) {
     const TPointF p1 = pair.s.a, p2 = pair.s.b;
     const TPointF q1 = pair.t.a, q2 = pair.t.b;
     TPointF pt;
-    bool found = true;
-    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) continue;
+    bool crossed = true;
+    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) {
+      // Each piece runs together with pieces of the other outline, yet these two may cross at an
+      // angle: where a curve crosses itself, a copy running along both branches crosses each
+      // branch with the other. Where the exact curves decide, they tell.
+      if (exactCurves && steep(pair.s, pair.t))
+        if (const std::optional<TPointF> meeting = piecesMeet(p1, p2, q1, q2))
+          found.push_back({*meeting, pair.s.index, pair.t.index, true});
+      continue;
+    }
     if (IsSamePoint(p1, q1, 0) || IsSamePoint(p1, q2, 0))
       pt = p1;
     else if (IsSamePoint(p2, q1, 0) || IsSamePoint(p2, q2, 0))
       pt = p2;
     else
-      found = CalcLinesCrossPoint(p1, p2, q1, q2, pt);
+      crossed = CalcLinesCrossPoint(p1, p2, q1, q2, pt);
     if (ExtendLines) {
-      if (!found) continue;
+      if (!crossed) continue;
     } else {
-      found = found && within(pt.x, p1.x, p2.x) && within(pt.x, q1.x, q2.x) && within(pt.y, p1.y, p2.y) &&
-              within(pt.y, q1.y, q2.y);
+      crossed = crossed && within(pt.x, p1.x, p2.x) && within(pt.x, q1.x, q2.x) && within(pt.y, p1.y, p2.y) &&
+                within(pt.y, q1.y, q2.y);
       // The slack around the pieces lets an outline that stops just short of the other, or just
       // past it, meet it. Where an outline goes on, its next piece finds a true crossing itself:
       // a point in the slack there is only a near pass, and two outlines running close beside
@@ -454,22 +529,76 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
                (piece.endOpen && PointDistance(pt, piece.b) < kEndContact);
       };
       const std::optional<TPointF> meeting = piecesMeet(p1, p2, q1, q2);
-      if (!meeting && !(found && (nearOpenEnd(pair.s) || nearOpenEnd(pair.t)))) continue;
+      if (!meeting && !(crossed && (nearOpenEnd(pair.s) || nearOpenEnd(pair.t)))) continue;
       // Pieces too nearly parallel for the crossing of their lines: where they meet.
-      if (meeting && (!found || PointDistance(pt, *meeting) > kBoxGap)) pt = *meeting;
+      if (meeting && (!crossed || PointDistance(pt, *meeting) > kBoxGap)) pt = *meeting;
     }
+    found.push_back({pt, pair.s.index, pair.t.index});
+  }
+
+  // Pieces of two curves' outlines lying along each other, each outline's pieces once; looked for
+  // only where pieces met.
+  std::unordered_set<size_t> alongsideS, alongsideT;
+  std::vector<StrayingPiece> piecesAlongsideS, piecesAlongsideT;
+  if (exactCurves && !found.empty()) {
+    for (const PiecePair& pair : pairs) {
+      if (!nearlyParallel(pair.s, pair.t)) continue;
+      const StrayingPiece ofS{pair.s, strayOf(sp, pair.s.index)}, ofT{pair.t, strayOf(tp, pair.t.index)};
+      if (!alongside(ofS, ofT)) continue;
+      if (alongsideS.insert(pair.s.index).second) piecesAlongsideS.push_back(ofS);
+      if (alongsideT.insert(pair.t.index).second) piecesAlongsideT.push_back(ofT);
+    }
+    // A piece lying along the other outline, or next to one: where a stretch ends, the pieces
+    // beyond it may still meet the other outline's last one within the slack around its end.
+    const auto besideAlongside = [](size_t index, const std::unordered_set<size_t>& pieces) {
+      return pieces.count(index) != 0 || pieces.count(index - 1) != 0 || pieces.count(index + 1) != 0;
+    };
+    for (Found& f : found)
+      f.alongside = f.alongside || (besideAlongside(f.s, alongsideS) && besideAlongside(f.t, alongsideT));
+  }
+
+  TIntersectionList candidates;
+  std::unordered_set<std::pair<float, float>, RoundedHash> candidateAt; // rounded to 0.01
+  const auto addCandidate = [&](const TPointF& pt, bool crossing) {
     // +0.0f folds a rounded -0 onto 0, which the rounded comparison holds equal.
-    if (!candidateAt.insert({RoundTo2Decimals(pt.x) + 0.0f, RoundTo2Decimals(pt.y) + 0.0f}).second) continue;
+    if (!candidateAt.insert({RoundTo2Decimals(pt.x) + 0.0f, RoundTo2Decimals(pt.y) + 0.0f}).second) return;
     auto rec = std::make_unique<TIntersection>(pt, S, T);
-    rec->FIsCrossing = !(isEnd(*S, pt) && isEnd(*T, pt));
+    rec->FIsCrossing = crossing;
     candidates.push_back(std::move(rec));
+  };
+  const auto crossingAt = [&](const TPointF& pt) { return !(isEnd(*S, pt) && isEnd(*T, pt)); };
+  // Two outlines cut apart from curves that run together, or nearly, may pass through each other
+  // at nearly every piece where the curves never change sides. Where their pieces met so, the
+  // exact curves decide what lies along each other: their contacts and crossings there are the
+  // ones the upkeep's finder gives, and the pieces there give none of their own. Pieces meeting at
+  // an end of both shapes only tell of the ends' contact, found apart.
+  const bool byExactCurves =
+      std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.alongside && crossingAt(f.pt); });
+  const auto nearPieces = [](const TPointF& pt, const std::vector<StrayingPiece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [&pt](const StrayingPiece& p) {
+      return distanceToPiece(pt, p.piece) <= reachOf(p.stray) + kBoxGap;
+    });
+  };
+  if (byExactCurves) {
+    // Where the pieces lie along each other, or met beside such pieces.
+    const auto decided = [&](const TPointF& pt) {
+      if (nearPieces(pt, piecesAlongsideS) && nearPieces(pt, piecesAlongsideT)) return true;
+      return std::any_of(found.begin(), found.end(),
+                         [&pt](const Found& f) { return f.alongside && PointDistance(f.pt, pt) < kEndContact; });
+    };
+    for (const auto& rec : GetPathIntersections(S, T))
+      if (decided(rec->FPoint)) addCandidate(rec->FPoint, rec->FIsCrossing);
+    for (const Found& f : found)
+      if (!f.alongside) addCandidate(f.pt, crossingAt(f.pt));
+  } else {
+    for (const Found& f : found) addCandidate(f.pt, crossingAt(f.pt));
   }
   // Along a stretch where the outlines run together one may still pass from one side of the
   // other to its other side, at too small an angle for the pieces to tell: a crossing where the
   // other outline's offset changes sign between two of its points by more than the rounding of
   // the points can make it change (this outline's to 0.0001, the other's to a float; it scatters
   // identical copies about each other).
-  if (!together.empty()) {
+  if (!together.empty() && !byExactCurves) {
     std::unordered_map<size_t, double> offsetAt; // a point of the other outline: its offset
     for (const PiecePair& pair : together) {
       const TPointF a = pair.s.a, b = pair.s.b;
@@ -498,18 +627,17 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
       if ((o1 > 0) == (o2 > 0) || std::fabs(o2 - o1) <= 2 * rounding) continue;
       const double t = o1 / (o1 - o2);
       const TPointF pt{float(q1.x + t * (double(q2.x) - q1.x)), float(q1.y + t * (double(q2.y) - q1.y))};
-      if (!candidateAt.insert({RoundTo2Decimals(pt.x) + 0.0f, RoundTo2Decimals(pt.y) + 0.0f}).second) continue;
-      auto rec = std::make_unique<TIntersection>(pt, S, T);
-      rec->FIsCrossing = !(isEnd(*S, pt) && isEnd(*T, pt));
-      candidates.push_back(std::move(rec));
+      addCandidate(pt, crossingAt(pt));
     }
   }
   for (auto& c : candidates) result.offer(std::move(c));
 
   // Ends lying on the other outline: any point of it closer than 0.1 counts, and so does a
   // stretch along which the outlines run together when the end is one of its pieces' ends (where
-  // a shorter shape running along a longer one stops).
+  // a shorter shape running along a longer one stops). Where the exact curves decided, an end
+  // lying along the other outline's pieces is a contact when those curves meet there.
   const auto endsStretch = [&](const TPointF& end, bool ofS) {
+    if (byExactCurves) return false;
     return std::any_of(together.begin(), together.end(), [&](const PiecePair& pair) {
       const Piece& own = ofS ? pair.s : pair.t;
       const Piece& other = ofS ? pair.t : pair.s;
@@ -520,17 +648,56 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
     return std::any_of(other.begin(), other.end(),
                        [&](const TPathPoint& p) { return PointDistance(p.Point, end) < kEndContact; });
   };
+  const auto decidedByCurves = [&](const TPointF& end, const std::vector<StrayingPiece>& otherAlongside) {
+    return byExactCurves && nearPieces(end, otherAlongside);
+  };
   if (!sEllipse) {
     const TPointF ends[2] = {S->FStartPt, S->FEndPt};
     for (int i = 0; i < 2; ++i)
-      if (!sEndMarked[i] && (endOnOutline(ends[i], tp) || endsStretch(ends[i], true)))
+      if (!sEndMarked[i] && !decidedByCurves(ends[i], piecesAlongsideT) &&
+          (endOnOutline(ends[i], tp) || endsStretch(ends[i], true)))
         result.offer(std::make_unique<TIntersection>(ends[i], S, T));
   }
   if (!tEllipse) {
     const TPointF ends[2] = {T->FStartPt, T->FEndPt};
     for (int i = 0; i < 2; ++i)
-      if (!tEndMarked[i] && (endOnOutline(ends[i], sp) || endsStretch(ends[i], false)))
+      if (!tEndMarked[i] && !decidedByCurves(ends[i], piecesAlongsideS) &&
+          (endOnOutline(ends[i], sp) || endsStretch(ends[i], false)))
         result.offer(std::make_unique<TIntersection>(ends[i], S, T));
   }
+}
+
+} // namespace
+
+TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList* list, bool ExtendLines)
+{
+  TSK_Path* S = this;
+  MergedResult result;
+  if (!T) return {};
+  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
+    if (isKind(*S, kind) || isKind(*T, kind)) return {};
+  if (list && S->FLayerID != T->FLayerID &&
+      (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
+    return {};
+
+  // End contacts (not for ellipses, whose start and end are only where the outline begins).
+  bool sEndMarked[2] = {false, false};
+  bool tEndMarked[2] = {false, false};
+  const bool sEllipse = isKind(*S, TShapeKind::Ellipse);
+  const bool tEllipse = isKind(*T, TShapeKind::Ellipse);
+  if (!sEllipse && !tEllipse) {
+    const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
+    const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        if (PointDistance(sEnds[i], tEnds[j]) < kEndContact) {
+          result.offer(std::make_unique<TIntersection>(sEnds[i], S, T));
+          sEndMarked[i] = tEndMarked[j] = true;
+        }
+  }
+  if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
+  if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
+
+  meetOutlines(S, T, ExtendLines, result, sEndMarked, tEndMarked);
   return result.take();
 }

@@ -8,6 +8,11 @@
 // The slack that lets a crossing lie a little off the pieces serves only where an outline stops:
 // elsewhere its pieces must truly meet, so that outlines running close beside each other (copies
 // a hair apart) give their true crossings, not a record at every vertex.
+// Outlines cut apart from two curves that run together (a curve and a piece split off it) pass
+// through each other at nearly every piece while the curves never change sides. Where pieces lying
+// along each other meet so, and the upkeep's finder follows the two shapes' exact curves
+// (GetPathIntersections), the records there are that finder's: the contacts and crossings of the
+// curves themselves, as the upkeep keeps them.
 #include "platform/PointF.h"
 
 // The crossing of the line through p1, p2 with the line through q1, q2 (points rounded to

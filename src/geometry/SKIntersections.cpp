@@ -272,6 +272,12 @@ Form formOf(const TSK_Path& s)
   return Form::None;
 }
 
+// Lines and circles meet one another analytically.
+bool analytic(Form f)
+{
+  return f == Form::Line || f == Form::Arc || f == Form::Circle;
+}
+
 // The pair routine's first shape: a Bézier before any other kind, then a line, then an arc,
 // then a circle or ellipse; of two alike, the first argument.
 int pairRank(Form f)
@@ -354,6 +360,13 @@ bool IsPointOnArc(const TPointF& pt, TSK_Path* arc)
   return AngleDiff360(a0, a) <= s + 1e-6;
 }
 
+bool MeetAlongExactCurves(const TSK_Path& first, const TSK_Path& second)
+{
+  const Form f1 = formOf(first), f2 = formOf(second);
+  if (f1 == Form::None || f2 == Form::None) return false;
+  return !analytic(f1) || !analytic(f2);
+}
+
 TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second, long* work)
 {
   TIntersectionList out;
@@ -366,7 +379,6 @@ TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second, long* 
     std::swap(first, second);
     std::swap(f1, f2);
   }
-  const auto analytic = [](Form f) { return f == Form::Line || f == Form::Arc || f == Form::Circle; };
   if (!analytic(f1) || !analytic(f2))
     IntersectCurves(out, first, f1, second, f2, work);
   else if (f1 == Form::Line && f2 == Form::Line)

@@ -15,5 +15,11 @@ class TSK_Path;
 // when given, is increased by what a search along exact curves took (FindCurveMeetings).
 TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second, long* work = nullptr);
 
+// Whether GetPathIntersections meets the two shapes along their exact curves: a BEZIER or an
+// ELLIPSE that is not a circle, with a LINE, ARC, ELLIPSE or BEZIER. Such a pair's stretches
+// running together give their ends and the crossings within them, whatever the pieces of the
+// shapes' stored outlines do there.
+bool MeetAlongExactCurves(const TSK_Path& first, const TSK_Path& second);
+
 // The point lies on the arc's circle and within its sweep (or at one of its ends).
 bool IsPointOnArc(const TPointF& pt, TSK_Path* arc);

@@ -3,7 +3,8 @@
 // it, not within 0.008 mm of the line's own ends), layer rules, the drag pause, removal, the
 // circle pre-filter with the sum of the radii, the rebuild of an opened document giving exactly
 // the list that adding the shapes one after another gives, "Recalc Intersections" through the
-// outline finder, end rules that hold for lines of any length, and coordinates of any size.
+// outline finder, whose records of shapes lying along each other are the upkeep's, end rules
+// that hold for lines of any length, and coordinates of any size.
 #include "canvas/IntersectionUpkeep.h"
 
 #include "CanvasDrawing.h"
@@ -11,6 +12,7 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/PaintState.h"
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKIntersections.h"
 #include "support/TestEnvironment.h"
 
@@ -904,4 +906,117 @@ TEST(IntersectionUpkeep, ACancelOfRecalcOnAPileOfCurveCopiesLeavesTheListAsItWas
     EXPECT_EQ(records(d.isecs), before);
     EXPECT_EQ(d.doc.count(), 62);
   }
+}
+
+namespace {
+
+// The piece of a Bézier between t0 and t1, moved by `by`, as a Bézier of its own: what splitting
+// a copy of the curve there gives.
+TSK_Path* addPieceOf(CanvasDrawing& d, const TSK_Path& curve, double t0, double t1, TPointF by)
+{
+  const TPointF p[4] = {curve.FStartPt, curve.FBezierCp1, curve.FBezierCp2, curve.FEndPt};
+  const auto blossom = [&](double u, double v, double w) {
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+      x[i] = p[i].x;
+      y[i] = p[i].y;
+    }
+    int n = 3;
+    for (const double f : {u, v, w}) {
+      for (int i = 0; i < n; ++i) {
+        x[i] += (x[i + 1] - x[i]) * f;
+        y[i] += (y[i + 1] - y[i]) * f;
+      }
+      --n;
+    }
+    return TPointF(float(x[0]), float(y[0])) + by;
+  };
+  return d.bezier(blossom(t0, t0, t0), blossom(t0, t0, t1), blossom(t0, t1, t1), blossom(t1, t1, t1));
+}
+
+} // namespace
+
+// Regression: a Bézier and its copy split in two halves lying on it gave 2 or 3 records a pair
+// when opened or edited, but "Recalc Intersections" gave up to 137 for one pair, most flagged as
+// crossings, where the two outlines, cut from the curves apart, pass through each other at
+// nearly every piece while the half never leaves the curve; so too with the halves moved 0.0002
+// mm, and a few with them 0.003 mm away. Recalc's records of shapes lying along each other are
+// the ones the upkeep keeps: their true contacts, no crossing.
+TEST(IntersectionUpkeep, RecalcGivesAHalfLyingAlongACurveTheRecordsTheUpkeepKeeps)
+{
+  struct Case {
+    const char* what;
+    TPointF p0, c1, c2, p3;
+    float moved; // the halves, upwards; the curves' tangents are never upright, so they never cross
+  };
+  const Case cases[] = {
+      {"an S, halves on it", {0, 0}, {30, 60}, {70, -60}, {100, 0}, 0},
+      {"an S, halves 0.0002 mm above", {0, 0}, {30, 60}, {70, -60}, {100, 0}, 0.0002f},
+      {"an S, halves 0.003 mm above", {0, 0}, {30, 60}, {70, -60}, {100, 0}, 0.003f},
+      {"an arch, halves on it", {0, 0}, {10, 30}, {30, 30}, {40, 0}, 0},
+      {"an arch, halves 0.0002 mm above", {0, 0}, {10, 30}, {30, 30}, {40, 0}, 0.0002f},
+      {"an arch, halves 0.003 mm above", {0, 0}, {10, 30}, {30, 30}, {40, 0}, 0.003f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CanvasDrawing d;
+    TSK_Path* curve = d.bezier(c.p0, c.c1, c.c2, c.p3);
+    TSK_Path* first = addPieceOf(d, *curve, 0, 0.5, {0, c.moved});
+    TSK_Path* second = addPieceOf(d, *curve, 0.5, 1, {0, c.moved});
+    TIntersections kept, recalculated;
+    buildAsOpened(d, kept);
+    ASSERT_TRUE(RecalcIntersections(d.doc, recalculated));
+    const std::pair<const TSK_Path*, const TSK_Path*> pairs[] = {{curve, first}, {curve, second}, {first, second}};
+    for (const auto& [a, b] : pairs) {
+      const auto ofPair = [a = a, b = b](const TIntersections& list) {
+        std::vector<const TIntersection*> out;
+        for (const auto& rec : list)
+          if ((rec->FPath1 == a && rec->FPath2 == b) || (rec->FPath1 == b && rec->FPath2 == a))
+            out.push_back(rec.get());
+        return out;
+      };
+      const auto byUpkeep = ofPair(kept), byRecalc = ofPair(recalculated);
+      EXPECT_GE(byUpkeep.size(), 1u);
+      EXPECT_LE(byUpkeep.size(), 2u);
+      EXPECT_EQ(byRecalc.size(), byUpkeep.size()) << "pair " << a->ID() << "-" << b->ID();
+      for (const TIntersection* rec : byUpkeep) {
+        const bool same = std::any_of(byRecalc.begin(), byRecalc.end(), [rec](const TIntersection* other) {
+          return PointDistance(other->FPoint, rec->FPoint) <= 0.01f && other->FIsCrossing == rec->FIsCrossing;
+        });
+        EXPECT_TRUE(same) << "pair " << a->ID() << "-" << b->ID() << ": (" << rec->FPoint.x << ", " << rec->FPoint.y
+                          << ") crossing " << rec->FIsCrossing;
+        EXPECT_FALSE(rec->FIsCrossing) << "a contact";
+      }
+    }
+    kept.Clear();
+    recalculated.Clear();
+  }
+}
+
+// Where a looped Bézier crosses itself, a copy of it moved 0.0006 mm crosses each branch with the
+// other: "Recalc Intersections" keeps that crossing, as the upkeep does, with the rest of the
+// records the upkeep keeps for the pair.
+TEST(IntersectionUpkeep, RecalcKeepsTheCrossingAtALoopsKnot)
+{
+  CanvasDrawing d;
+  d.bezier({20, 90}, {100, 25}, {5, 30}, {75, 85});
+  d.bezier({20.0006f, 90}, {100, 25.0006f}, {4.9994f, 30}, {75, 84.9994f});
+  TIntersections kept, recalculated;
+  buildAsOpened(d, kept);
+  ASSERT_TRUE(RecalcIntersections(d.doc, recalculated));
+  for (const TIntersections* list : {&kept, &recalculated}) {
+    const bool atKnot = std::any_of(list->begin(), list->end(), [](const auto& rec) {
+      return PointDistance(rec->FPoint, TPointF(50.2181f, 58.4257f)) <= 0.01f && rec->FIsCrossing;
+    });
+    EXPECT_TRUE(atKnot) << (list == &kept ? "kept" : "recalculated");
+  }
+  ASSERT_EQ(recalculated.Count(), kept.Count());
+  for (const auto& rec : kept) {
+    const bool same = std::any_of(recalculated.begin(), recalculated.end(), [&rec](const auto& other) {
+      return PointDistance(other->FPoint, rec->FPoint) <= 0.01f && other->FIsCrossing == rec->FIsCrossing;
+    });
+    EXPECT_TRUE(same) << "(" << rec->FPoint.x << ", " << rec->FPoint.y << ") crossing " << rec->FIsCrossing;
+  }
+  kept.Clear();
+  recalculated.Clear();
 }

@@ -1,13 +1,17 @@
 // The analytic finder: one record per crossing, the crossing flag (true for an angled pass,
 // false for tangents and for points that end both shapes), the circle slack, arc sweeps,
-// first-shape order by kind, and kinds that never intersect.
+// first-shape order by kind, kinds that never intersect, stretches running together giving their
+// ends, and every crossing at a looped curve's knot kept against crossings found apart.
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKIntersections.h"
 #include "support/ShapeFactory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace skivora::test;
 
@@ -332,4 +336,175 @@ TEST(ShapeIntersections, NearCopiesCrossingAtASmallAngleKeepTheirCrossing)
   ASSERT_NE(crossing, r.end());
   EXPECT_TRUE((*crossing)->FIsCrossing);
   EXPECT_NE(at(89.6917f, 21.5500f, 0.008f), r.end()) << "the start they share";
+}
+
+namespace {
+
+// A shape's own curve in double precision, apart from the finder: a cubic by its control points,
+// or a line.
+struct ExactShape {
+  double p[4][2];
+  explicit ExactShape(const TSK_Path& s)
+  {
+    const bool line = isKind(s, TShapeKind::Line);
+    const TPointF pts[4] = {s.FStartPt, line ? s.FStartPt : s.FBezierCp1, line ? s.FEndPt : s.FBezierCp2, s.FEndPt};
+    for (int i = 0; i < 4; ++i) {
+      p[i][0] = pts[i].x;
+      p[i][1] = pts[i].y;
+    }
+    if (line) // a cubic with its inner points at thirds is the line, run evenly
+      for (int k = 0; k < 2; ++k) {
+        p[1][k] = (2 * p[0][k] + p[3][k]) / 3;
+        p[2][k] = (p[0][k] + 2 * p[3][k]) / 3;
+      }
+  }
+  std::array<double, 2> at(double t) const
+  {
+    const double u = 1 - t, w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+    std::array<double, 2> out{0, 0};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 2; ++k) out[k] += w[i] * p[i][k];
+    return out;
+  }
+  std::array<double, 2> derivative(double t) const
+  {
+    const double u = 1 - t, w[3] = {3 * u * u, 6 * u * t, 3 * t * t};
+    std::array<double, 2> out{0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 2; ++k) out[k] += w[i] * (p[i + 1][k] - p[i][k]);
+    return out;
+  }
+};
+
+double crossOf(const std::array<double, 2>& a, const std::array<double, 2>& b)
+{
+  return a[0] * b[1] - a[1] * b[0];
+}
+
+// Where a curve crosses itself: Newton on c(t1) = c(t2) from the guesses; the point and the two
+// parameters.
+std::array<double, 4> knotOf(const ExactShape& c, double t1, double t2)
+{
+  for (int i = 0; i < 60; ++i) {
+    const auto a = c.at(t1), b = c.at(t2), da = c.derivative(t1), db = c.derivative(t2);
+    const std::array<double, 2> f{a[0] - b[0], a[1] - b[1]}, mdb{-db[0], -db[1]};
+    const double det = crossOf(da, mdb);
+    t1 += crossOf(mdb, f) / det;
+    t2 += crossOf(f, da) / det;
+  }
+  const auto k = c.at(t1);
+  return {k[0], k[1], t1, t2};
+}
+
+struct SteepCrossing {
+  double x, y, degrees;
+};
+
+// Where two shapes pass through each other near a point, found apart from the finder: both cut
+// in double precision into straight pieces of at most 0.005 mm (their control polygons' length in
+// such steps), and each pair of pieces within 0.1 mm of the point whose ends lie on opposite
+// sides of each other is a change of side; those at more than ten degrees.
+std::vector<SteepCrossing> steepCrossingsNear(const TSK_Path& a, const TSK_Path& b, double x, double y)
+{
+  const auto piecesNear = [&](const ExactShape& c) {
+    double polygon = 0;
+    for (int i = 0; i < 3; ++i) polygon += std::hypot(c.p[i + 1][0] - c.p[i][0], c.p[i + 1][1] - c.p[i][1]);
+    const int pieces = int(std::ceil(polygon / 0.005));
+    std::vector<std::array<double, 4>> out;
+    auto last = c.at(0);
+    for (int i = 1; i <= pieces; ++i) {
+      const auto next = c.at(double(i) / pieces);
+      if (std::hypot(last[0] - x, last[1] - y) < 0.1 && std::hypot(next[0] - x, next[1] - y) < 0.1)
+        out.push_back({last[0], last[1], next[0], next[1]});
+      last = next;
+    }
+    return out;
+  };
+  const auto side = [](const std::array<double, 4>& s, double px, double py) {
+    return (s[2] - s[0]) * (py - s[1]) - (s[3] - s[1]) * (px - s[0]);
+  };
+  std::vector<SteepCrossing> out;
+  const auto ofA = piecesNear(ExactShape(a)), ofB = piecesNear(ExactShape(b));
+  for (const auto& p : ofA)
+    for (const auto& q : ofB) {
+      const double q1 = side(p, q[0], q[1]), q2 = side(p, q[2], q[3]);
+      const double p1 = side(q, p[0], p[1]), p2 = side(q, p[2], p[3]);
+      if ((q1 < 0) == (q2 < 0) || (p1 < 0) == (p2 < 0)) continue;
+      const std::array<double, 2> d{p[2] - p[0], p[3] - p[1]}, e{q[2] - q[0], q[3] - q[1]};
+      const double sine = std::fabs(crossOf(d, e)) / (std::hypot(d[0], d[1]) * std::hypot(e[0], e[1]));
+      const double degrees = std::asin(std::min(1.0, sine)) * 180 / M_PI;
+      if (degrees <= 10) continue;
+      const double f = q1 / (q1 - q2);
+      out.push_back({q[0] + f * e[0], q[1] + f * e[1], degrees});
+    }
+  return out;
+}
+
+std::unique_ptr<TSK_Path> movedCopy(const TSK_Path& c, const TPointF (&by)[4], int id)
+{
+  return makeBezier(c.FStartPt + by[0], c.FBezierCp1 + by[1], c.FBezierCp2 + by[2], c.FEndPt + by[3], id);
+}
+
+std::unique_ptr<TSK_Path> turnedCopy(const TSK_Path& c, double cx, double cy, double degrees, int id)
+{
+  const double a = degrees * M_PI / 180;
+  const auto turned = [&](TPointF p) {
+    const double dx = p.x - cx, dy = p.y - cy;
+    return TPointF(float(cx + dx * std::cos(a) - dy * std::sin(a)), float(cy + dx * std::sin(a) + dy * std::cos(a)));
+  };
+  return makeBezier(turned(c.FStartPt), turned(c.FBezierCp1), turned(c.FBezierCp2), turned(c.FEndPt), id);
+}
+
+} // namespace
+
+// Regression: where a looped Bézier crosses itself, a near copy of it crosses each of its
+// branches with the other branch, at the angle of the loop; nothing was recorded there, the
+// place of the crossing on each curve lying amid a stretch where that curve runs together with
+// the other's same branch. Nor for an exact piece of one branch through the knot, nor for a copy
+// turned a little about a point beside the knot. A crossing is dropped only where both its
+// places lie in one stretch running together.
+TEST(ShapeIntersections, EveryCrossingAtACurvesKnotIsKept)
+{
+  // Two loops: one crossing itself at 58.6 degrees, one at 88.4.
+  auto loop = makeBezier({20, 90}, {100, 25}, {5, 30}, {75, 85}, 1);
+  auto square = makeBezier({20, 90}, {110, 40}, {-10, 40}, {70, 90}, 2);
+  const auto knot = knotOf(ExactShape(*loop), 0.2, 0.8);
+  const auto squareKnot = knotOf(ExactShape(*square), 0.2, 0.8);
+  ASSERT_NEAR(knot[0], 50.2181, 1e-3);
+  ASSERT_NEAR(knot[1], 58.4257, 1e-3);
+
+  const TPointF tiny[4] = {{0.0006f, 0}, {0, 0.0006f}, {-0.0006f, 0}, {0, -0.0006f}};
+  const TPointF small[4] = {{-0.0024f, 0.0047f}, {-0.005f, 0.0055f}, {-0.0047f, 0.0064f}, {0.0065f, 0.0009f}};
+  const TPointF under[4] = {{-0.007f, 0.002f}, {0.006f, 0.005f}, {-0.003f, -0.008f}, {0.004f, -0.006f}};
+  const float kx = float(knot[0]), ky = float(knot[1]);
+  struct Case {
+    const char* what;
+    TSK_Path* curve;
+    std::array<double, 4> knot;
+    std::unique_ptr<TSK_Path> other;
+  };
+  Case cases[] = {
+      {"a copy moved 0.0006 mm", loop.get(), knot, movedCopy(*loop, tiny, 3)},
+      {"a copy moved under 0.01 mm", loop.get(), knot, movedCopy(*loop, small, 4)},
+      {"a copy of the other loop moved under 0.01 mm", square.get(), squareKnot, movedCopy(*square, under, 5)},
+      {"a copy of the other loop turned 0.26 degrees beside its knot", square.get(), squareKnot,
+       turnedCopy(*square, squareKnot[0] + 0.3, squareKnot[1], 0.26, 6)},
+      {"a piece along the first branch", loop.get(), knot, subCurve(*loop, knot[2] - 0.08, knot[2] + 0.1, 7)},
+      {"a piece along the second branch", loop.get(), knot, subCurve(*loop, knot[3] - 0.1, knot[3] + 0.07, 8)},
+      {"a line through the knot", loop.get(), knot, makeLine({kx - 4, ky - 8}, {kx + 4, ky + 8}, 9)},
+  };
+  for (const Case& c : cases) {
+    const auto reference = steepCrossingsNear(*c.curve, *c.other, c.knot[0], c.knot[1]);
+    ASSERT_FALSE(reference.empty()) << c.what << ": the shapes cross at the knot";
+    for (const bool swapped : {false, true}) {
+      const auto r = swapped ? find(*c.other, *c.curve) : find(*c.curve, *c.other);
+      for (const SteepCrossing& x : reference) {
+        const bool recorded = std::any_of(r.begin(), r.end(), [&](const auto& rec) {
+          return std::fabs(rec->FPoint.x - x.x) <= 0.008 && std::fabs(rec->FPoint.y - x.y) <= 0.008 && rec->FIsCrossing;
+        });
+        EXPECT_TRUE(recorded) << c.what << (swapped ? " (given first)" : "") << ": the crossing at " << x.degrees
+                              << " degrees at (" << x.x << ", " << x.y << ")";
+      }
+    }
+  }
 }
