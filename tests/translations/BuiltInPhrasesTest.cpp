@@ -225,11 +225,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 865}, {"en", 865}, {"am", 829}, {"de", 844}, {"es", 829}, {"fr", 829},    {"it", 829}, {"no", 829},
-      {"pl", 829}, {"pb", 829}, {"ro", 829}, {"ru", 829}, {"tr", 829}, {"zh-cn", 829}, {"uk", 749}};
+      {"ja", 866}, {"en", 866}, {"am", 830}, {"de", 845}, {"es", 830}, {"fr", 830},    {"it", 830}, {"no", 830},
+      {"pl", 830}, {"pb", 830}, {"ro", 830}, {"ru", 830}, {"tr", 830}, {"zh-cn", 830}, {"uk", 750}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12442u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 865u);
+  EXPECT_EQ(m_dict->phraseCount(), 12457u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 866u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -247,7 +247,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 749u);
+  EXPECT_EQ(everywhere, 750u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12442u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12457u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
