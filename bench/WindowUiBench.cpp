@@ -28,6 +28,9 @@
 //             apart: write_ms), one blink of the drawing check's rings, Select All;
 //   Huge      the auto-save tick's hold on a drawing of 360,000 outlines after the line tool's
 //             click, click, Escape.
+//   Paste     a paste of 100,000 shapes (Select All, Copy and Paste on 10,000 pattern pieces)
+//             following the pointer: ten moves within the canvas, each until its frame, and the
+//             click that puts the copies down (per move: move_ms; the click: click_ms).
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
@@ -1545,5 +1548,73 @@ void BM_UndoLargeNudge(benchmark::State& run)
   w.settle();
 }
 BENCHMARK(BM_UndoLargeNudge)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The 10,000 pattern pieces of the paste row, 100,000 shapes, written once for this run.
+const fs::path& pattern100kFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "pattern100k.skc";
+    const PrickingIronGroupList irons = bench::patternIrons();
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    bench::patternPieces(doc, irons[0]->sharedPrickingIron(), 10000, 140);
+    writeDocumentFile(file, doc, {});
+    doc.clearAll();
+    return file;
+  }();
+  return path;
+}
+
+void BM_PasteFollowsPointer(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  w.open(pattern100kFile());
+  w.pressTool("sbSelect");
+  w.window->canvas().actResetView->trigger();
+  // The edit commands act on the shapes while the canvas has the keyboard.
+  w.window->activateWindow();
+  w.window->canvas().pbox->setFocus();
+  w.settle();
+  const int shapes = w.document().count();
+  w.window->findChild<QAction*>("actSelectAll")->trigger();
+  w.window->findChild<QAction*>("actCopyToClipboard")->trigger();
+  w.settle();
+  const QPointF centre = w.canvas().rect().center();
+  double moveMs = 0.0, clickMs = 0.0;
+  for (auto _ : run) {
+    w.send(QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+    w.window->findChild<QAction*>("actPasteFromClipboard")->trigger();
+    w.settle();
+    if (w.document().count() != 2 * shapes || !w.state().input.FIsShapeDragging)
+      throw std::runtime_error("the paste does not follow the pointer");
+    const TPointF was = w.document()[shapes]->FStartPt;
+    double moves = 0.0;
+    QPointF at = centre;
+    for (int i = 1; i <= 10; ++i) {
+      at = centre + QPointF(17.0 * i, 9.0 * i);
+      moves += secondsOf([&] { w.step([&] { w.send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }); });
+    }
+    const double click = secondsOf([&] {
+      w.step([&] { w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); });
+      w.step([&] { w.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); });
+    });
+    run.SetIterationTime(moves + click);
+    moveMs += 1000.0 * moves / 10.0;
+    clickMs += 1000.0 * click;
+    if (w.state().input.FIsShapeDragging || w.document()[shapes]->FStartPt == was)
+      throw std::runtime_error("the click did not put the moved copies down");
+    w.settle();
+    w.triggerShortcut("Ctrl+Z");
+    w.settle();
+    if (w.document().count() != shapes) throw std::runtime_error("Ctrl+Z did not take the paste back");
+  }
+  run.counters["move_ms"] = moveMs / double(run.iterations());
+  run.counters["click_ms"] = clickMs / double(run.iterations());
+  run.counters["pasted"] = double(shapes);
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_PasteFollowsPointer)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -60,6 +60,11 @@ SnapSettings DocumentInputHost::snapSettings() const
 
 CanvasQueryContext DocumentInputHost::queryContext() const
 {
+  return queryContext(std::nullopt);
+}
+
+CanvasQueryContext DocumentInputHost::queryContext(std::optional<bool> selectionMoving) const
+{
   CanvasQueryContext ctx{*m_state.document.PathList,
                          m_state.document.FIntersections,
                          m_palette,
@@ -69,9 +74,12 @@ CanvasQueryContext DocumentInputHost::queryContext() const
                          &m_snapIndex,
                          &m_state.document.shapeBoxes};
   const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
-  ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
+  ctx.snap = [this, ctrl, selectionMoving](const TPointF& canvasPoint) -> std::optional<TPointF> {
+    SnapSettings settings = snapSettings();
+    if (selectionMoving) settings.selectionMoving = *selectionMoving;
     // The search runs with the keys of the last event; Ctrl drops its result.
-    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, ClickRadiusPx::Sticky);
+    std::optional<TPointF> found =
+        SnapNear(queryContext(selectionMoving), settings, canvasPoint, ClickRadiusPx::Sticky);
     if (ctrl) return std::nullopt;
     return found;
   };
@@ -183,7 +191,8 @@ void DocumentInputHost::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
 
 void DocumentInputHost::CollectDragSnapPoints(const std::vector<TSK_Path*>& shapes)
 {
-  const CanvasQueryContext ctx = queryContext();
+  // The anchor is one of the selection's own points, sought before it moves.
+  const CanvasQueryContext ctx = queryContext(false);
   const TPointF m = ctx.ScreenToWorldSnapped(m_state.input.FLastMousePos);
   if (const std::optional<TPointF> anchor = skivora::CollectDragSnapPoints(shapes, m)) {
     m_state.snap.FRotationCenter = *anchor;

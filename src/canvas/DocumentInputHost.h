@@ -10,6 +10,8 @@
 #include "canvas/SnapIndex.h"
 #include "canvas/Snapping.h"
 
+#include <optional>
+
 class TIntersections;
 
 namespace skivora {
@@ -29,6 +31,8 @@ public:
   // The query context and snap settings of this moment.
   CanvasQueryContext queryContext() const;
   SnapSettings snapSettings() const;
+  // The snap index the searches share (for tests).
+  const SnapIndex& snapIndex() const { return m_snapIndex; }
 
   float DotRadius() const override;
   std::optional<TPointF> SnapPoint(bool excludeSelected, float x, float y, float radiusPx, bool excludeHoles) override;
@@ -76,6 +80,8 @@ private:
   // Kept up to date by the document's listeners; the const queries hand it on.
   mutable SnapIndex m_snapIndex;
 
+  // The context whose snapping (a click's) takes the selection as moving or not, when given.
+  CanvasQueryContext queryContext(std::optional<bool> selectionMoving) const;
   ShapeEditContext editContext();
   bool selectToolActive() const;
   CanvasFeatures features() const { return m_input ? m_input->features() : CanvasFeatures{}; }

@@ -34,6 +34,7 @@ SnapSettings snapSettingsOf(EditorState& state, const SnapToolState& tools)
   s.unitMode = state.settings.FOptions.UnitMode;
   s.selectToolActive = tools.selectToolActive;
   s.FIsShapeDragging = state.input.FIsShapeDragging;
+  s.selectionMoving = state.input.FIsShapeDragging;
   s.FIsEdgeDragging = state.input.FIsEdgeDragging;
   s.bezierHandleDragging = tools.bezierHandleDragging;
   const MandalaState& m = state.mandala;

@@ -86,6 +86,13 @@ TRectF SnapPointBox(TSK_Path& shape)
 
 void SnapIndex::shapeChanged(TSK_Path& shape)
 {
+  // A held shape is filed when it is let go.
+  if (m_holding && m_held.contains(&shape)) return;
+  noteChanged(&shape);
+}
+
+void SnapIndex::noteChanged(TSK_Path* shape)
+{
   if (m_changedOverflow) return;
   // Every change of a long edit is noted; past the document's size a whole build is cheaper.
   if (m_changed.size() > m_items.size() + 64) {
@@ -93,7 +100,57 @@ void SnapIndex::shapeChanged(TSK_Path& shape)
     m_changedOverflow = true;
     return;
   }
-  m_changed.push_back(&shape);
+  m_changed.push_back(shape);
+}
+
+void SnapIndex::shapesLeaving(const ShapeRemoval& removal)
+{
+  m_shapesLeft = true;
+  // A held shape that leaves may come back at its address as another shape: the hold ends.
+  if (m_holding)
+    for (const TSK_Path* shape : removal.shapes())
+      if (m_held.contains(shape)) m_holdBroken = true;
+}
+
+void SnapIndex::shapeFieldsChanged(TSK_Path& shape)
+{
+  // Another selection moves from now on.
+  if (m_holding && shape.FSelected != m_held.contains(&shape)) m_holdBroken = true;
+}
+
+TRectF SnapIndex::boxAt(size_t position)
+{
+  TSK_Path* shape = m_items[position];
+  if (m_holding && m_held.contains(shape)) return kNoPoints;
+  ++m_shapesFiled;
+  return SnapPointBox(*shape);
+}
+
+void SnapIndex::holdOutSelection()
+{
+  m_holding = true;
+  m_holdBroken = false;
+  size_t held = 0;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (!m_items[i]->FSelected) continue;
+    m_held.insert(m_items[i]);
+    m_boxes[i] = kNoPoints;
+    ++held;
+  }
+  // The held shapes' boxes answer nothing; a grid without them spares the queries their places.
+  if (held > 64 + m_items.size() / 16) rebuildGrid();
+}
+
+void SnapIndex::letGo()
+{
+  // Filed again at the next sync, where they came to rest; a shape that left is passed over
+  // there.
+  const PointerSet<const TSK_Path> held = std::move(m_held);
+  m_held = {};
+  m_holding = false;
+  m_holdBroken = false;
+  for (TSK_Path* shape : m_items)
+    if (held.contains(shape)) noteChanged(shape);
 }
 
 void SnapIndex::rebuildAll(const TShapeList& list)
@@ -107,10 +164,12 @@ void SnapIndex::rebuildAll(const TShapeList& list)
   m_hasExtent = false;
   for (size_t i = 0; i < m_items.size(); ++i) {
     m_positions[m_items[i]] = int(i);
-    m_boxes[i] = SnapPointBox(*m_items[i]);
+    m_boxes[i] = boxAt(i);
   }
   m_changed.clear();
   m_changedOverflow = false;
+  m_orderRevision = list.orderRevision();
+  m_shapesLeft = false;
   rebuildGrid();
 }
 
@@ -134,7 +193,7 @@ void SnapIndex::rebuildGrid()
 void SnapIndex::renew(int position)
 {
   const size_t i = size_t(position);
-  m_boxes[i] = SnapPointBox(*m_items[i]);
+  m_boxes[i] = boxAt(i);
   const TRectF& box = m_boxes[i];
   if (hasPoints(box) && isFinite(box)) {
     m_extent = m_hasExtent ? TRectF{std::min(m_extent.Left, box.Left), std::min(m_extent.Top, box.Top),
@@ -148,8 +207,20 @@ void SnapIndex::renew(int position)
   }
 }
 
-void SnapIndex::sync(const TShapeList& list)
+void SnapIndex::sync(const TShapeList& list, bool selectionMoving)
 {
+  if (m_holding && (!selectionMoving || m_holdBroken || &list != m_list)) letGo();
+  syncShapes(list);
+  if (selectionMoving && !m_holding) holdOutSelection();
+}
+
+void SnapIndex::syncShapes(const TShapeList& list)
+{
+  // Nothing told and the same places: every query of a drag step comes here, and comparing the
+  // places of a large drawing each time cost more than the query.
+  if (&list == m_list && isListening() && !m_changedOverflow && m_changed.empty() && !m_shapesLeft &&
+      list.orderRevision() == m_orderRevision && list.items().size() == m_items.size())
+    return;
   if (&list != m_list || !isListening() || m_changedOverflow || m_positions.size() > 2 * m_items.size() + 1024) {
     rebuildAll(list);
     return;
@@ -188,12 +259,14 @@ void SnapIndex::sync(const TShapeList& list)
     renew(it->second);
   }
   m_changed.clear();
+  m_orderRevision = list.orderRevision();
+  m_shapesLeft = false;
   if (m_loose.size() > 64 + m_items.size() / 16) rebuildGrid();
 }
 
-void SnapIndex::shapesNear(const TShapeList& list, TPointF p, double reach, std::vector<int>& out)
+void SnapIndex::shapesNear(const TShapeList& list, TPointF p, double reach, std::vector<int>& out, bool selectionMoving)
 {
-  sync(list);
+  sync(list, selectionMoving);
   out.clear();
   const Reach near(p, reach);
   if (!near.finite()) {
@@ -208,9 +281,9 @@ void SnapIndex::shapesNear(const TShapeList& list, TPointF p, double reach, std:
   if (out.size() != gridded) std::sort(out.begin(), out.end());
 }
 
-bool SnapIndex::coversAll(const TShapeList& list, TPointF p, double reach)
+bool SnapIndex::coversAll(const TShapeList& list, TPointF p, double reach, bool selectionMoving)
 {
-  sync(list);
+  sync(list, selectionMoving);
   const Reach near(p, reach);
   if (!near.finite()) return true;
   if (!m_hasExtent) return true;

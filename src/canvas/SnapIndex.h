@@ -8,8 +8,15 @@
 // Answers are positions in the document (or the intersection list), ascending, a superset of
 // those with a point within the reach: a caller walking them visits candidates in list order
 // exactly as a full scan would.
+//
+// A selection that moves with the pointer (a drag of it, or a paste being placed) is held out:
+// from the first query that says the selection moves until the first that says it no longer
+// does (or the selection changes), its shapes are in no answer and their moves are not filed.
+// They change at every pointer move, and filing them again each time cost a pass over all of
+// them per move. When let go they are filed once, where they came to rest.
 #include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeListListener.h"
+#include "platform/FlatSet.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -31,26 +38,36 @@ public:
   SnapIndex() = default;
 
   // Positions of the shapes of `list` that may have a snap point within `reach` of p. The list
-  // must be the one this index listens to (directly or through a relay).
-  void shapesNear(const TShapeList& list, TPointF p, double reach, std::vector<int>& out);
+  // must be the one this index listens to (directly or through a relay). With `selectionMoving`
+  // the selected shapes are held out (see above).
+  void shapesNear(const TShapeList& list, TPointF p, double reach, std::vector<int>& out, bool selectionMoving = false);
   // True when a query of `reach` around p takes in every shape of the list.
-  bool coversAll(const TShapeList& list, TPointF p, double reach);
+  bool coversAll(const TShapeList& list, TPointF p, double reach, bool selectionMoving = false);
   // Indexes of the records that may lie within `reach` of p.
   void intersectionsNear(const TIntersections& records, TPointF p, double reach, std::vector<int>& out);
 
-  void shapesLeaving(const ShapeRemoval&) override {}
+  void shapesLeaving(const ShapeRemoval& removal) override;
   void shapeChanged(TSK_Path& shape) override;
+  void shapeFieldsChanged(TSK_Path& shape) override;
 
   // How often the whole index was built from the shapes, and the records' part from the records
   // (for tests).
   int fullBuilds() const { return m_fullBuilds; }
   int recordBuilds() const { return m_recordBuilds; }
+  // How many times a shape's snap points were filed, all shapes and builds together (for tests).
+  uint64_t shapesFiled() const { return m_shapesFiled; }
 
 private:
-  void sync(const TShapeList& list);
+  void sync(const TShapeList& list, bool selectionMoving);
+  void syncShapes(const TShapeList& list);
   void rebuildAll(const TShapeList& list);
   void rebuildGrid();
   void renew(int position);
+  // The box of the shape at the position: none while it is held out.
+  TRectF boxAt(size_t position);
+  void holdOutSelection();
+  void letGo();
+  void noteChanged(TSK_Path* shape);
 
   // The document as last seen, and each shape's box by position.
   const TShapeList* m_list = nullptr;
@@ -67,6 +84,16 @@ private:
   std::vector<TSK_Path*> m_changed;
   bool m_changedOverflow = false;
   int m_fullBuilds = 0;
+  uint64_t m_shapesFiled = 0;
+  // The list's order revision when its places were last compared with m_items.
+  uint64_t m_orderRevision = 0;
+  // Something left the list since: its places are compared again.
+  bool m_shapesLeft = false;
+
+  // The moving selection held out, and whether it still is the selection.
+  PointerSet<const TSK_Path> m_held;
+  bool m_holding = false;
+  bool m_holdBroken = false;
 
   // Brings the records' points up to the list: by the removals and additions since they were
   // last seen where the list tells them, else by reading the whole list again.

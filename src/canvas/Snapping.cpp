@@ -108,6 +108,7 @@ bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, cons
   const TPointF p = ctx.ScreenToWorld({x, y});
   const double radius = double(radiusPx) / ctx.view.scale.x;
   SnapCandidates candidates(p, out);
+  if (settings.selectionMoving) excludeSelected = true;
 
   // The tools' extra points are offered after the first shape examined; offering them again
   // after later shapes could never replace anything, as acceptance needs a strictly nearer point.
@@ -135,11 +136,15 @@ bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, cons
   SnapIndex* index = &list == &ctx.PathList ? ctx.snapIndex : nullptr;
   if (index) {
     std::vector<int> near;
-    index->shapesNear(list, p, radius, near);
-    int first = 0;
-    while (first < list.count() && !wouldExamine(*list[first], excludeSelected, excludeHoles)) ++first;
-    if (first < list.count() && !std::binary_search(near.begin(), near.end(), first))
-      near.insert(std::lower_bound(near.begin(), near.end(), first), first);
+    index->shapesNear(list, p, radius, near, settings.selectionMoving);
+    // Only the extra points need the first examined shape: with none, a drag of a whole
+    // selected drawing would walk past every selected shape at each of its many searches.
+    if (settings.FSnapPoints && !settings.FSnapPoints->empty()) {
+      int first = 0;
+      while (first < list.count() && !wouldExamine(*list[first], excludeSelected, excludeHoles)) ++first;
+      if (first < list.count() && !std::binary_search(near.begin(), near.end(), first))
+        near.insert(std::lower_bound(near.begin(), near.end(), first), first);
+    }
     for (int i : near)
       if (examine(list[i])) offerExtraPoints();
   } else {
@@ -289,14 +294,15 @@ std::vector<TPointF> GetNearestShapePoints(const CanvasQueryContext& ctx, const 
     // with a point as near was among the candidates, so list order decides ties as in a scan.
     std::vector<int> near;
     for (double reach = double(kNearestFirstReachPx) / ctx.view.scale.x;; reach *= 4.0) {
-      const bool all = !(reach > 0.0 && reach < kNearestLastReach) || index->coversAll(ctx.PathList, p, reach);
+      const bool all = !(reach > 0.0 && reach < kNearestLastReach) ||
+                       index->coversAll(ctx.PathList, p, reach, settings.selectionMoving);
       owner = nullptr;
       best = std::numeric_limits<double>::max();
       if (all) {
         for (TSK_Path* shape : ctx.PathList) examine(shape);
         break;
       }
-      index->shapesNear(ctx.PathList, p, reach, near);
+      index->shapesNear(ctx.PathList, p, reach, near, settings.selectionMoving);
       for (int i : near) examine(ctx.PathList[i]);
       if (owner && best <= reach) break;
     }

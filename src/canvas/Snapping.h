@@ -28,6 +28,10 @@ struct SnapSettings {
   TUnitMode unitMode = TUnitMode::umMM;
   bool selectToolActive = false; // the selection tool button is down
   bool FIsShapeDragging = false;
+  // The selection follows the pointer (a drag of it, a paste being placed): it is left out of
+  // every search, as its points move with the pointer. FIsShapeDragging but for the anchor of a
+  // drag, which is sought among the selection's own points before it moves.
+  bool selectionMoving = false;
   bool FIsEdgeDragging = false;
   bool bezierHandleDragging = false; // the editing flag of FBezierEditInfo
   bool mandalaCentreDragging = false;
@@ -50,9 +54,9 @@ struct SnapSettings {
 float SnapGridStep(const SnapSettings& settings, const ViewTransform& view);
 
 // Searches the candidates within radiusPx canvas pixels of the canvas point (x, y): true and
-// the model point when one is found. With excludeSelected, selected shapes and intersections
-// of selected shapes offer nothing; with excludeHoles, stitching holes offer nothing. With no
-// candidate, the out point keeps its value.
+// the model point when one is found. With excludeSelected, or while the selection moves,
+// selected shapes and intersections of selected shapes offer nothing; with excludeHoles,
+// stitching holes offer nothing. With no candidate, the out point keeps its value.
 bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, const TShapeList& list,
                bool excludeSelected, float x, float y, float radiusPx, TPointF& out, bool excludeHoles);
 // The snap search as the view transform's canvas-to-model conversion uses it.

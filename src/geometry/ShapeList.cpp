@@ -85,6 +85,7 @@ TShapeList::~TShapeList()
 int32_t TShapeList::append(TSK_Path* shape)
 {
   m_items.push_back(shape);
+  ++m_orderRevision;
   if (hasListeners()) tellShapeChanged(*shape);
   return int32_t(m_items.size()) - 1;
 }
@@ -94,6 +95,7 @@ void TShapeList::insert(int32_t index, TSK_Path* shape)
   if (index < 0 || size_t(index) > m_items.size())
     throw std::out_of_range("Shape list index " + std::to_string(index) + " is out of range");
   m_items.insert(m_items.begin() + index, shape);
+  ++m_orderRevision;
   if (hasListeners()) tellShapeChanged(*shape);
 }
 
@@ -146,6 +148,7 @@ void TShapeList::removeListed(const std::vector<TSK_Path*>& shapes, std::vector<
     m_intersections->removeIf(
         [&removal](const TIntersection& r) { return removal.contains(r.FPath1) || removal.contains(r.FPath2); });
   dropInOrder(m_items, removal);
+  ++m_orderRevision;
   if (m_ownedCount == 0) return;
   if (taken) taken->reserve(removal.shapes().size());
   for (TSK_Path* shape : removal.shapes()) {
@@ -174,6 +177,7 @@ void TShapeList::move(int32_t curIndex, int32_t newIndex)
   TSK_Path* shape = m_items[size_t(curIndex)];
   m_items.erase(m_items.begin() + curIndex);
   m_items.insert(m_items.begin() + newIndex, shape);
+  ++m_orderRevision;
 }
 
 void TShapeList::exchange(int32_t index1, int32_t index2)
@@ -181,11 +185,13 @@ void TShapeList::exchange(int32_t index1, int32_t index2)
   checkIndex(index1, m_items.size());
   checkIndex(index2, m_items.size());
   std::swap(m_items[size_t(index1)], m_items[size_t(index2)]);
+  ++m_orderRevision;
 }
 
 void TShapeList::sort(const std::function<bool(const TSK_Path*, const TSK_Path*)>& less)
 {
   std::stable_sort(m_items.begin(), m_items.end(), less);
+  ++m_orderRevision;
 }
 
 void TShapeList::rearrange(std::vector<TSK_Path*> order)
@@ -213,6 +219,7 @@ void TShapeList::rearrange(std::vector<TSK_Path*> order)
   }
   if (!valid) throw std::invalid_argument("A new order must name every listed shape once");
   m_items = std::move(order);
+  ++m_orderRevision;
 }
 
 int32_t TShapeList::add(TSK_Path* shape, int32_t layer)

@@ -53,6 +53,10 @@ public:
   const std::vector<TSK_Path*>& items() const { return m_items; }
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }
+  // Grows with every change of which shapes are listed or of their order (not of the shapes
+  // themselves, which the listeners are told): a holder of positions that sees the same
+  // revision knows they still hold without comparing the list.
+  uint64_t orderRevision() const { return m_orderRevision; }
   // Appends a reference without touching the shape's layer; returns the index.
   int32_t append(TSK_Path* shape);
   void insert(int32_t index, TSK_Path* shape);
@@ -168,6 +172,7 @@ private:
   void removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken,
                     bool dropRecords = true);
   std::vector<TSK_Path*> m_items;
+  uint64_t m_orderRevision = 0;
   // The shapes this list frees are those whose m_owner is this list: no table to keep beside the
   // order, and a shape learns its owner where it is touched anyway. The count spares lists that
   // only refer to shapes from looking at them at all.

@@ -703,9 +703,16 @@ poly::PathD cutToBox(const poly::PathD& ring, const poly::BoundsD& box)
       const double v = alongX ? p.x : p.y;
       return side % 2 == 0 ? v >= limit : v <= limit;
     };
+    // Measured from the end nearer the side: from an end at 1e30 the step to the side is lost in
+    // that end's own digits, and a slanted edge would cross at the far end.
     const auto crossing = [&](const poly::PointD& a, const poly::PointD& b) {
-      const double t = alongX ? (limit - a.x) / (b.x - a.x) : (limit - a.y) / (b.y - a.y);
-      return alongX ? poly::PointD{limit, a.y + (b.y - a.y) * t} : poly::PointD{a.x + (b.x - a.x) * t, limit};
+      const double va = alongX ? a.x : a.y;
+      const double vb = alongX ? b.x : b.y;
+      const bool fromA = std::fabs(limit - va) <= std::fabs(limit - vb);
+      const poly::PointD& p = fromA ? a : b;
+      const poly::PointD& q = fromA ? b : a;
+      const double t = alongX ? (limit - p.x) / (q.x - p.x) : (limit - p.y) / (q.y - p.y);
+      return alongX ? poly::PointD{limit, p.y + (q.y - p.y) * t} : poly::PointD{p.x + (q.x - p.x) * t, limit};
     };
     poly::PathD next;
     for (size_t i = 0; i < current.size(); ++i) {
@@ -1310,6 +1317,7 @@ private:
       return prefix;
     }
     if (name == "line") {
+      if (unreadableSize(node)) return std::nullopt;
       TPathData data;
       data.MoveTo(point(node, "x1", "y1"));
       data.LineTo(point(node, "x2", "y2"));
@@ -1343,6 +1351,7 @@ private:
   {
     const std::string_view name = node.name();
     if (name == "circle") {
+      if (unreadableSize(node)) return std::nullopt;
       const auto r = float(length(node, "r", LengthAxis::Diagonal, 1.0));
       // A radius of 0 draws nothing in SVG, and a negative one is an error there.
       if (!(r > 0.0f)) return std::nullopt;
@@ -1368,6 +1377,10 @@ private:
     const bool shape = name == "path" || name == "line" || name == "rect" || name == "polygon" || name == "polyline" ||
                        name == "circle" || name == "ellipse";
     if (!shape || !inherited.painted()) return;
+    if (unreadableSize(node)) {
+      ++m_drawing.unreadableSizes;
+      return;
+    }
     if (name == "circle" || name == "ellipse") {
       if (const std::optional<TPointF> r = radii(node)) ellipse(node, r->x, r->y, groupId, inherited);
       return;
@@ -1406,6 +1419,25 @@ private:
     const std::optional<double> v = parseLength(firstOfList(node, name), axis, viewport());
     return v ? float(*v) : fallback.value_or(0.0f);
   }
+  // Whether the attribute is given but is no length a float holds ("abc", 1e39).
+  bool unreadable(pugi::xml_node node, const char* name) const
+  {
+    if (!node.attribute(name)) return false;
+    const LengthAxis axis = name[0] == 'x' || name[1] == 'x' || name[0] == 'w' ? LengthAxis::Width : LengthAxis::Height;
+    return !parseLength(firstOfList(node, name), axis, viewport());
+  }
+  // Whether a rectangle's width or height, a circle's radius or a line's end is given but does
+  // not read: a renderer draws nothing of such an element, where the import would put a default
+  // in its place (a rectangle of no width, a circle of radius 1, a line back to 0).
+  bool unreadableSize(pugi::xml_node node) const
+  {
+    const std::string_view name = node.name();
+    if (name == "rect") return unreadable(node, "width") || unreadable(node, "height");
+    if (name == "circle") return node.attribute("r") && !lengthAttribute(node, "r", LengthAxis::Diagonal, viewport());
+    if (name == "line")
+      return unreadable(node, "x1") || unreadable(node, "y1") || unreadable(node, "x2") || unreadable(node, "y2");
+    return false;
+  }
   TPointF point(pugi::xml_node node, const char* x, const char* y) const
   {
     return {coordinate(node, x), coordinate(node, y)};
@@ -1429,9 +1461,13 @@ private:
 
   // A rectangle: from (x, y), as wide and high as its attributes (the far corner at 0 where one
   // is missing); "rx" and "ry" round its corners as SVG draws them, each a quarter of an
-  // ellipse: a radius missing takes the other, and none is more than half the side.
-  TPathData rectOutline(pugi::xml_node node) const
+  // ellipse: a radius missing takes the other, and none is more than half the side. Nothing
+  // for a width or height that is given but does not read, or is 0 or less: SVG draws nothing.
+  std::optional<TPathData> rectOutline(pugi::xml_node node) const
   {
+    if (unreadableSize(node)) return std::nullopt;
+    for (const char* side : {"width", "height"})
+      if (node.attribute(side) && !(coordinate(node, side) > 0.0f)) return std::nullopt;
     const TPointF corner = point(node, "x", "y");
     const float x = corner.x, y = corner.y;
     const float right = node.attribute("width") ? x + coordinate(node, "width") : 0.0f;
@@ -1997,6 +2033,8 @@ std::string SvgImportWarning(const SvgDrawing& drawing, const SettingsState& set
     lines.push_back(
         settings.translateFormatted("svg_msg_paths_cut_at_limit", {drawing.pathsCutAtLimit, int(kMaxPathPoints),
                                                                    drawing.firstCutPath.substr(0, 80)}));
+  if (drawing.unreadableSizes > 0)
+    lines.push_back(settings.translateFormatted("svg_msg_unreadable_sizes", {drawing.unreadableSizes}));
   // One line for each reason a clip could not be worked out, in the words of that reason.
   const auto clips = [&drawing](SvgDrawing::ClipFault fault) {
     return std::to_string(drawing.clipsNotAppliedFor[size_t(fault)]);

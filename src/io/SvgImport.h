@@ -114,6 +114,10 @@ struct SvgDrawing {
   // Paths with more points (kMaxPathPoints) or text than a path holds: drawn up to that limit.
   int pathsCutAtLimit = 0;
   std::string firstCutPath; // its first 80 characters
+  // Elements left out whose size (a rectangle's width or height, a circle's radius) or line end
+  // is given but is no length a float holds ("abc", 1e39): a renderer draws none of them. A size
+  // of 0 draws nothing and is not counted.
+  int unreadableSizes = 0;
   // The copies a "use" makes stop at this many elements, and at uses nested too deep: a file of
   // a few lines could otherwise ask for billions. What they would have drawn (circles and texts
   // counted as outlines) is told.

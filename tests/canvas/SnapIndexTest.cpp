@@ -6,6 +6,7 @@
 
 #include "CanvasDrawing.h"
 #include "canvas/Snapping.h"
+#include "geometry/ShapeTransforms.h"
 
 #include <algorithm>
 #include <functional>
@@ -263,6 +264,35 @@ TEST(SnapIndex, ASmallEditRenewsOnlyTheShapesItTouched)
   r.index.shapesNear(r.d.doc, {-50, -50}, 0.1, near);
   EXPECT_EQ(r.index.fullBuilds(), 2);
   EXPECT_NE(std::find(near.begin(), near.end(), 6), near.end());
+}
+
+// A selection that moves with the pointer is held out: the searches that say it moves leave it
+// out of their answers and file none of its moves; the first search that says it no longer moves
+// files it once, where it came to rest, and the answers are a scan's again.
+TEST(SnapIndex, AMovingSelectionIsHeldOutAndFiledOnceWhenLetGo)
+{
+  RandomDrawing r;
+  for (int i = 0; i < 300; ++i) r.addRandom();
+  std::vector<TSK_Path*> moving;
+  for (TSK_Path* s : r.d.doc)
+    if (s->FSelected) moving.push_back(s);
+  ASSERT_GT(moving.size(), 20u);
+  std::vector<int> near;
+  r.index.shapesNear(r.d.doc, {10, 10}, 1.0, near, true);
+  const uint64_t filed = r.index.shapesFiled();
+  for (int step = 0; step < 10; ++step) {
+    for (TSK_Path* s : moving) MoveShapeGeometry(*s, {0.7f, 0.3f}, 0.5f);
+    for (TSK_Path* s : moving) {
+      const TPointF at = s->getControlPoints(true, false, true).front();
+      r.index.shapesNear(r.d.doc, at, 0.5, near, true);
+      for (int i : near) ASSERT_FALSE(r.d.doc[i]->FSelected) << "a moving shape answered, step " << step;
+    }
+  }
+  EXPECT_EQ(r.index.shapesFiled(), filed) << "the moves filed the moving shapes";
+
+  r.index.shapesNear(r.d.doc, {10, 10}, 1.0, near);
+  EXPECT_EQ(r.index.shapesFiled(), filed + moving.size());
+  expectSameAnswers(r, "let go");
 }
 
 TEST(SnapIndex, CrossingsAfterRemovalsAndAdditionsAreFoundAsByAFreshIndex)

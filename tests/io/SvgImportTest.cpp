@@ -724,6 +724,66 @@ TEST(SvgRead, ClipsNotWorkedOutAreToldWithTheirReason)
             "the coordinates the import works with (at most 3.4e38 in magnitude).");
 }
 
+// Regression: a clip whose slanted edge reaches 1e30 or 1e38 was cut to the working box with the
+// edge's crossings measured from its far corner, where the step to the box is lost in that
+// corner's digits: the clip enclosed nothing and hid the line without a word. It keeps its
+// shape: the triangle below y = x lets the line y = 40 through from x = 40 on, as rsvg-convert
+// draws it.
+TEST(SvgRead, ClipWithASlantedEdgeFarOutKeepsItsShape)
+{
+  for (const std::string far : {"1e30", "1e38"}) {
+    SCOPED_TRACE(far);
+    const SvgDrawing d = read(R"svg(<clipPath id="c"><path d="M0,0 L)svg" + far + ",0 L" + far + "," + far +
+                                  R"svg( Z"/></clipPath>
+        <line clip-path="url(#c)" x1="0" y1="40" x2="200" y2="40"/>)svg",
+                              R"svg(<svg width="200" height="100">)svg");
+    ASSERT_EQ(d.outlines.size(), 1u);
+    const TRectF box = d.outlines[0].data.GetBounds();
+    EXPECT_NEAR(box.Left, 40.0, 1e-3);
+    EXPECT_NEAR(box.Right, 200.0, 1e-3);
+    EXPECT_NEAR(box.Top, 40.0, 1e-3);
+    EXPECT_NEAR(box.Bottom, 40.0, 1e-3);
+    EXPECT_EQ(d.clipsNotApplied, 0u);
+  }
+}
+
+// Regression: a rectangle whose width no float holds (3.5e38, 1e39, 1e99999) came in as a
+// vertical line, a circle whose radius does not read (1e39, 1e99999, "abc") as a circle of
+// radius 1, a line whose end is 1e39 ran back to x = 0. rsvg-convert draws none of them: they
+// are left out and told how many. A width or radius of 0 draws nothing by the SVG rules and is
+// left out without a word.
+TEST(SvgRead, SizesThatDoNotReadLeaveTheirElementOutAndAreTold)
+{
+  struct Case {
+    const char* element;
+    int told;
+  };
+  const Case cases[] = {
+      {R"svg(<rect x="10" y="10" width="3.5e38" height="10"/>)svg", 1},
+      {R"svg(<rect x="10" y="10" width="1e39" height="10"/>)svg", 1},
+      {R"svg(<rect x="10" y="10" width="1e99999" height="10"/>)svg", 1},
+      {R"svg(<rect x="10" y="10" width="0" height="10"/>)svg", 0},
+      {R"svg(<circle cx="50" cy="50" r="1e39"/>)svg", 1},
+      {R"svg(<circle cx="50" cy="50" r="1e99999"/>)svg", 1},
+      {R"svg(<circle cx="50" cy="50" r="abc"/>)svg", 1},
+      {R"svg(<circle cx="50" cy="50" r="0"/>)svg", 0},
+      {R"svg(<line x1="10" y1="20" x2="1e39" y2="20"/>)svg", 1},
+  };
+  const EditorState english;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    const SvgDrawing d = read(std::string(c.element) + R"svg(<path d="M0,0 L5,5"/>)svg");
+    ASSERT_EQ(d.outlines.size(), 1u);
+    EXPECT_EQ(d.outlines[0].data.Data(), "M0,0 L5,5 ");
+    EXPECT_TRUE(d.circles.empty());
+    EXPECT_EQ(d.unreadableSizes, c.told);
+    EXPECT_EQ(SvgImportWarning(d, english.settings),
+              c.told ? "Warning: 1 element(s) were left out: a width, height, radius or line end of theirs is not a "
+                       "number the import works with (at most 3.4e38 in magnitude)."
+                     : "");
+  }
+}
+
 // Regression: a path cut at the point limit (a 50 MB path of 3,282,187 steps keeps 1,000,000
 // points) was told as "an error in their path data", which it does not have. It is told as cut at
 // the limit, also where its whole text is past the length limit; a path with an error after the
@@ -1183,6 +1243,21 @@ TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
   EXPECT_EQ(m_prompts.asked.size(), 4u);
   EXPECT_EQ(m_prompts.asked[0], m_prompts.asked[2]);
   EXPECT_NEAR(drawnWidth(*m_editor.doc()[0]), 120.0, 1e-3);
+}
+
+// The whole import: the elements whose size does not read are told in the one warning, and the
+// rest comes in.
+TEST_F(SvgImport, ElementsWhoseSizeDoesNotReadAreToldAndTheRestComesIn)
+{
+  m_prompts.answers = {"100"};
+  EXPECT_EQ(import(R"svg(<svg width="100" height="100"><rect width="1e39" height="10"/><circle r="abc"/>
+      <rect width="0" height="10"/><path d="M0,0 L100,0"/></svg>)svg",
+                   false),
+            SvgImportResult::Imported);
+  EXPECT_EQ(m_editor.doc().count(), 1);
+  EXPECT_EQ(m_prompts.warnings,
+            std::vector<std::string>{"Warning: 2 element(s) were left out: a width, height, radius or line end of "
+                                     "theirs is not a number the import works with (at most 3.4e38 in magnitude)."});
 }
 
 // The width question shows the drawing's width as a millimetre box shows a length, with the

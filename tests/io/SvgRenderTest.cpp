@@ -348,6 +348,14 @@ TEST_F(SvgRender, ImportedShapesLieWhereTheFileIsDrawn)
           <g clip-path="url(#b)" transform="translate(20,20)"><path d="M0,30 L150,30 M0,50 L150,50 M0,0 L0,80"/>
           <rect x="20" y="15" width="110" height="50"/></g>)svg",
        2},
+      {"a clip whose slanted edge reaches 1e30",
+       R"svg(<clipPath id="t"><path d="M0,0 L1e30,0 L1e30,1e30 Z"/></clipPath>
+          <line clip-path="url(#t)" x1="0" y1="40" x2="200" y2="40"/>)svg",
+       1},
+      {"a clip whose slanted edge reaches 1e38",
+       R"svg(<clipPath id="t"><path d="M0,0 L1e38,0 L1e38,1e38 Z"/></clipPath>
+          <line clip-path="url(#t)" x1="0" y1="40" x2="200" y2="40"/>)svg",
+       1},
       {"clips far past the polygon grid, which cover everything",
        R"svg(<clipPath id="f"><rect x="-1e20" y="-1e20" width="2e20" height="2e20"/></clipPath>
           <g clip-path="url(#f)"><rect x="20" y="20" width="100" height="60"/></g>

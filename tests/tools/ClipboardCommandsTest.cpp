@@ -8,16 +8,21 @@
 #include "tools/ClipboardCommands.h"
 
 #include "EditTestSupport.h"
+#include "canvas/CanvasInput.h"
+#include "canvas/DocumentInputHost.h"
+#include "canvas/LinePalette.h"
 #include "document/DocumentFile.h"
 #include "document/EditState.h"
 #include "document/FileReplace.h"
 #include "document/InputState.h"
 #include "document/MandalaState.h"
+#include "document/PaintState.h"
 #include "document/ShapeClipboardFile.h"
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "geometry/GeometryHelpers.h"
+#include "support/QuietWindowHost.h"
 #include "tools/MandalaCopies.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +98,51 @@ TEST(PasteShapes, CopiesAreCentredOnThePointerOnTheActiveLayer)
   EXPECT_EQ(bottom->FEndPt, TPointF(105, 55));
   EXPECT_EQ(top->FLayerID, layer);
   EXPECT_EQ(bottom->FLayerID, layer);
+}
+
+// Regression: each pointer move of a pasted selection filed every pasted shape in the snap index
+// again (a paste of 100,000 shapes took seconds per move, the window not answering). While the
+// paste follows the pointer it is left out of the snap search, and it is filed once, where the
+// click puts it down.
+TEST(PasteShapes, APasteFollowingThePointerIsNotFiledInTheSnapIndexAtEachMove)
+{
+  EditEditor e;
+  LinePalette palette;
+  QuietWindowHost window;
+  DocumentInputHost host{e.state, palette, window};
+  CanvasInput input{e.state, host, window};
+  host.attach(&input);
+  e.state.paint.FShowGrid = false;
+  constexpr int kShapes = 200;
+  for (int i = 0; i < kShapes; ++i) e.add(makeLine({float(i), 0}, {float(i), 10}), true);
+  ASSERT_TRUE(CopySelectionToClipboard(e.ctx));
+  e.state.view.FScale = {10, 10};
+  e.state.view.FOffset = {0, 0};
+  const auto at = [](int step) { return TPointF{3000.0f + 7.0f * float(step), 500.0f + 3.0f * float(step)}; };
+  e.state.input.FLastMousePos = at(0);
+  ASSERT_TRUE(PasteFromClipboard(e.ctx));
+  ASSERT_EQ(e.doc().count(), 2 * kShapes);
+  const TSK_Path* first = e.doc()[kShapes];
+  const TPointF pasted = first->FStartPt;
+
+  // The first move files the paste once (it is new), the next ones file none of it.
+  input.MouseMove({MouseButton::None, {}, at(1)});
+  const uint64_t filed = host.snapIndex().shapesFiled();
+  for (int step = 2; step <= 10; ++step) input.MouseMove({MouseButton::None, {}, at(step)});
+  EXPECT_EQ(host.snapIndex().shapesFiled(), filed) << "a move filed the moving shapes again";
+  EXPECT_NEAR(first->FStartPt.x, pasted.x + 7.0f, 1e-3) << "ten moves of 0.7 mm by 0.3 mm";
+  EXPECT_NEAR(first->FStartPt.y, pasted.y + 3.0f, 1e-3);
+
+  // The placing click puts the copies down; the next search files them once, where they lie,
+  // and snaps to them there.
+  input.MouseDown({MouseButton::Left, {}, at(10)});
+  input.MouseUp({MouseButton::Left, {}, at(10)});
+  EXPECT_FALSE(e.state.input.FIsShapeDragging);
+  const TPointF end = input.view().worldToScreen(first->FEndPt + TPointF{0.1f, 0.0f});
+  const std::optional<TPointF> snapped = host.SnapPoint(false, end.x, end.y, 5.0f, false);
+  ASSERT_TRUE(snapped);
+  EXPECT_EQ(*snapped, first->FEndPt);
+  EXPECT_EQ(host.snapIndex().shapesFiled(), filed + kShapes);
 }
 
 TEST(PasteShapes, LinkedHolesPasteLinkedAndALoneHoleLosesItsLink)

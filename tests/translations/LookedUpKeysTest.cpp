@@ -213,6 +213,7 @@ TEST(LookedUpKeys, FindsTheAddedControlsAndHints)
         "svg_msg_clips_not_applied", "svg_msg_clips_text", "svg_msg_clips_out_of_range", "svg_msg_clips_refused",
         "svg_msg_paths_cut_at_limit"})
     EXPECT_TRUE(keys.count(key)) << key;
+  EXPECT_TRUE(keys.count("svg_msg_unreadable_sizes"));
 }
 
 // The messages made below the window: file errors, expressions, printing, PDF files, the new
