@@ -231,8 +231,8 @@ TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
       {"ja", 866}, {"en", 866}, {"am", 830}, {"de", 845}, {"es", 830}, {"fr", 830},    {"it", 830}, {"no", 830},
       {"pl", 830}, {"pb", 830}, {"ro", 830}, {"ru", 830}, {"tr", 830}, {"zh-cn", 830}, {"uk", 750}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12457u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 866u);
+  EXPECT_EQ(m_dict->phraseCount(), 12502u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 869u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)

@@ -132,7 +132,7 @@ TEST_F(TranslationImportTest, FilesWithoutPhrasesBringBackTheBuiltInTable)
     import(kHeader + "x\tk\tE\tD\n");
     ASSERT_FALSE(m_table.isSupported("ja"));
     const auto t = import(body);
-    EXPECT_EQ(t->phraseCount(), 12457u);
+    EXPECT_EQ(t->phraseCount(), 12502u);
     EXPECT_EQ(m_table.getTranslation("uk", "cmbCornerMode_0"), "SmartCorner");
   }
 }
@@ -167,7 +167,7 @@ TEST_F(TranslationImportTest, AFailedImportChangesNothingAndSaysWhy)
     }
     EXPECT_EQ(m_table.LangDict(), before);
     EXPECT_EQ(m_table.getTranslation("de", "two-letter-codes"), "de");
-    EXPECT_EQ(m_table.LangDict()->phraseCount(), 12457u);
+    EXPECT_EQ(m_table.LangDict()->phraseCount(), 12502u);
   }
 }
 

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12457u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12502u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
