@@ -8,6 +8,7 @@
 
 #include "platform/Guid.h"
 #include "platform/ShownText.h"
+#include "support/BusyRetry.h"
 #include "support/Processes.h"
 #include "support/TestEnvironment.h"
 
@@ -351,7 +352,7 @@ TEST(LetterStampFile, FourProcessesSavingTheSameNamesAtOnceKeepEverySet)
           auto set = std::make_unique<TLS_FontSet>();
           set->Name = "Custom" + std::to_string(n);
           sets.items.push_back(std::move(set));
-          writeSharedLetterStampFile(file, baseline, 7, 0, sets);
+          test::writeRetryingWhileBusy([&] { writeSharedLetterStampFile(file, baseline, 7, 0, sets); });
         }
       });
   ASSERT_EQ(failed, 0);

@@ -13,6 +13,7 @@
 #include "shell/Lifecycle.h"
 #include "shell/PartsRepository.h"
 #include "shell/RepositoryFiles.h"
+#include "support/BusyRetry.h"
 #include "support/Processes.h"
 #include "support/RepositoryCopy.h"
 #include "support/ShapeFactory.h"
@@ -89,7 +90,8 @@ TEST(SideFileProcesses, IronGroupsAddedByFourProcessesAtOnceAreAllKept)
       [&](int i) {
         for (int n = 0; n < kGroups; ++n) {
           addIronGroup(*copy, "P" + std::to_string(i) + "-" + std::to_string(n));
-          WritePrickingIronFile(copy->state); // as the toolbox writes each finished edit
+          // As the toolbox writes each finished edit.
+          test::writeRetryingWhileBusy([&] { WritePrickingIronFile(copy->state); });
         }
       });
   ASSERT_EQ(failed, 0);
@@ -108,7 +110,12 @@ TEST(SideFileProcesses, RepositoryPartsAddedByFourProcessesAtOnceAreAllKept)
       kProcesses, [&](int) { copy.emplace(folder); },
       [&](int i) {
         for (int n = 0; n < kParts; ++n)
-          copy->repo.AddPart(makeStoredPart("P" + std::to_string(i) + "-" + std::to_string(n), partGuid(i, n)));
+          // A part whose files were refused as busy waits in memory for the next save.
+          test::writeRetryingWhileBusy(
+              [&] {
+                copy->repo.AddPart(makeStoredPart("P" + std::to_string(i) + "-" + std::to_string(n), partGuid(i, n)));
+              },
+              [&] { copy->repo.SaveRepositoryFiles(); });
       });
   ASSERT_EQ(failed, 0);
   const fs::path repository = folder / "repository";

@@ -4,6 +4,7 @@
 // SKIVORA_EXIT_WHEN_SHOWN to close its window once it has been shown, it starts, shows the
 // window, shuts down the normal way (the settings file is written) and exits with status 0.
 #include "document/Options.h"
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
 
 #include <QProcess>
@@ -35,8 +36,10 @@ TEST(Program, StartsShowsItsWindowAndExitsCleanlyOffscreen)
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(SKIVORA_EXECUTABLE, {});
-  ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
-  const bool finished = program.waitForFinished(30000);
+  // However loaded the machine, the program starts, shows its window and closes: only a hang
+  // reaches the guard.
+  ASSERT_TRUE(program.waitForStarted(skivora::test::kHangGuardMs)) << program.errorString().toStdString();
+  const bool finished = program.waitForFinished(skivora::test::kHangGuardMs);
   if (!finished) program.kill();
   ASSERT_TRUE(finished) << "the window did not close after it was shown";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -484,6 +484,9 @@ TEST(DocumentWindow, OpeningAPileShowsItsProgressAndACancelLeavesTheDocumentAsIt
   const auto folder = skivora::test::makeScratchFolder("docwin-open-pile");
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
+  // The pointer checked is the open's own. A paint slow enough shows the busy pointer of its
+  // own, and a loaded machine makes any paint that slow: no paint here counts as long.
+  w->canvas().pbox->setLongPaint(1e9, 1e9);
   w->show();
   TShapeList& doc = *w->state().document.PathList;
   const auto addLine = [&doc](TPointF from, TPointF to) { addLineTo(doc, from, to); };

@@ -285,6 +285,7 @@ TEST_F(LeatherWindowTest, DeletingGoesAheadOnlyOnYes)
   leather().sbLeather_deleteShopClick();
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
   EXPECT_EQ(leather().cmbLeatherShop->currentIndex(), 0) << "the one before is selected";
+  leather().waitForCatalogWrite(); // the file goes with the write queued beside the window
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

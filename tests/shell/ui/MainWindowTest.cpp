@@ -445,6 +445,9 @@ TEST(MainWindow, OpenNewWindowOverlayStaysHalfASecond)
   PromptLog log;
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
+  // The pointer checked is the launch's own. A paint slow enough shows the busy pointer of its
+  // own, and a loaded machine makes any paint that slow: no paint here counts as long.
+  window->canvas().pbox->setLongPaint(1e9, 1e9);
   window->show();
   const size_t problemsBefore = log.problems.size();
 

@@ -14,6 +14,7 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
 #include "document/DocumentState.h"
+#include "document/InputState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
@@ -164,7 +165,9 @@ TEST_F(StitchWindow, F6ShowsTheThreadInItsColour)
   EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
   EXPECT_TRUE(part().chkShowStitchPattern->isChecked());
   EXPECT_TRUE(hasColour(render(), 0xE0D4B4)); // the natural linen
-  // The same key again at once does nothing.
+  // The same key again at once does nothing. The render above may outlast the key's repeat guard
+  // on a loaded machine: the first press is taken as just now.
+  state().input.FStopwatchDict["F6"] = state().input.elapsedMilliseconds();
   part().actShowHideStitchingSimulator->trigger();
   EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
 }

@@ -10,8 +10,8 @@
 #include "canvas/CanvasScene.h"
 #include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
-#include "canvas/ui/RulerWidget.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
@@ -67,6 +67,9 @@ protected:
     m_window = std::make_unique<TfrmSkiv>(StartupEnvironment{m_folder / "skivora", {}},
                                           std::make_unique<test::ScriptedWindowPrompts>(m_answers));
     ASSERT_TRUE(m_window->FormCreate());
+    // The pointers checked here are the commands' own. A paint slow enough shows the busy pointer
+    // of its own, and a loaded machine makes any paint that slow: no paint here counts as long.
+    m_window->canvas().pbox->setLongPaint(1e9, 1e9);
     auto prompts = std::make_unique<RecordingExchangePrompts>();
     m_prompts = prompts.get();
     m_window->svgDxf().setPrompts(std::move(prompts));
