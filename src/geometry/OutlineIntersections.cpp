@@ -537,10 +537,11 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
   }
 
   // Pieces of two curves' outlines lying along each other, each outline's pieces once; looked for
-  // only where pieces met.
+  // only where pieces met, elsewhere than at ends of both shapes.
+  const auto crossingAt = [&](const TPointF& pt) { return !(isEnd(*S, pt) && isEnd(*T, pt)); };
   std::unordered_set<size_t> alongsideS, alongsideT;
   std::vector<StrayingPiece> piecesAlongsideS, piecesAlongsideT;
-  if (exactCurves && !found.empty()) {
+  if (exactCurves && std::any_of(found.begin(), found.end(), [&](const Found& f) { return crossingAt(f.pt); })) {
     for (const PiecePair& pair : pairs) {
       if (!nearlyParallel(pair.s, pair.t)) continue;
       const StrayingPiece ofS{pair.s, strayOf(sp, pair.s.index)}, ofT{pair.t, strayOf(tp, pair.t.index)};
@@ -566,7 +567,6 @@ void meetOutlines(TSK_Path* S, TSK_Path* T, bool ExtendLines, MergedResult& resu
     rec->FIsCrossing = crossing;
     candidates.push_back(std::move(rec));
   };
-  const auto crossingAt = [&](const TPointF& pt) { return !(isEnd(*S, pt) && isEnd(*T, pt)); };
   // Two outlines cut apart from curves that run together, or nearly, may pass through each other
   // at nearly every piece where the curves never change sides. Where their pieces met so, the
   // exact curves decide what lies along each other: their contacts and crossings there are the
