@@ -138,39 +138,7 @@ void NumberBoxRegistry::wireHandlers()
   for (TNumberBox* box : {b.nbTextRotation, b.nbTextTracking, b.nbTextRadius1})
     setClick(box, &NumberBoxRegistry::nbTextRotationClick);
 
-  for (TNumberBox* box : {b.nbArc_HalfMoonRatio,
-                          b.nbBackdropAngle,
-                          b.nbBackdropDpi,
-                          b.nbBackdropX1,
-                          b.nbBackdropY1,
-                          b.nbCenterLineLength1,
-                          b.nbCornerAngle,
-                          b.nbDMS_FontSize,
-                          b.nbDMS_Precision,
-                          b.nbDim_Gap1,
-                          b.nbEllipseXlen1,
-                          b.nbEllipseYlen1,
-                          b.nbFixedPitchLen1,
-                          b.nbFontSize,
-                          b.nbLineAngle,
-                          b.nbLineLength1,
-                          b.nbMandala_NumSections,
-                          b.nbMandala_Rotation,
-                          b.nbMandala_circle_factor,
-                          b.nbMarkLen1,
-                          b.nbMarkingDistance1,
-                          b.nbNotchAngle,
-                          b.nbNotchDepth1,
-                          b.nbNumDividingCenter,
-                          b.nbNumOfStitchingHoles,
-                          b.nbOffsetDist1,
-                          b.nbR,
-                          b.nbRectHeight1,
-                          b.nbRectWidth1,
-                          b.nbRforArc1,
-                          b.nbTextRadius1,
-                          b.nbTextRotation,
-                          b.nbTextTracking}) {
+  for (TNumberBox* box : allBoxes(b)) {
     if (!box) continue;
     box->setOnKeyDown([this, alive = std::weak_ptr<char>(m_alive)](TNumberBox& sender, QKeyEvent& key) {
       return !alive.expired() && nbLineLength1KeyDown(sender, key);
