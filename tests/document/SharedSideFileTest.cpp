@@ -7,6 +7,7 @@
 
 #include "document/FileReplace.h"
 #include "document/SideFileError.h"
+#include "support/BusyRetry.h"
 #include "support/LockDenials.h"
 #include "support/Processes.h"
 #include "support/TestEnvironment.h"
@@ -230,7 +231,7 @@ TEST(SharedSideFile, ProcessesWritingAtOnceKeepEveryEntry)
     Copy copy(file);
     for (int n = 0; n < kEntries; ++n) {
       copy.add("p" + std::to_string(i) + "-" + std::to_string(n), "1");
-      copy.write(file);
+      test::writeRetryingWhileBusy([&] { copy.write(file); });
     }
   });
   ASSERT_EQ(failed, 0);
