@@ -228,8 +228,8 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 866}, {"en", 866}, {"am", 830}, {"de", 845}, {"es", 830}, {"fr", 830},    {"it", 830}, {"no", 830},
-      {"pl", 830}, {"pb", 830}, {"ro", 830}, {"ru", 830}, {"tr", 830}, {"zh-cn", 830}, {"uk", 750}};
+      {"ja", 869}, {"en", 869}, {"am", 833}, {"de", 848}, {"es", 833}, {"fr", 833},    {"it", 833}, {"no", 833},
+      {"pl", 833}, {"pb", 833}, {"ro", 833}, {"ru", 833}, {"tr", 833}, {"zh-cn", 833}, {"uk", 753}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
   EXPECT_EQ(m_dict->phraseCount(), 12502u);
   EXPECT_EQ(builtInPhrases().keys.size(), 869u);
@@ -250,7 +250,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 750u);
+  EXPECT_EQ(everywhere, 753u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
