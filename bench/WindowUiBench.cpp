@@ -1604,8 +1604,11 @@ void BM_PasteFollowsPointer(benchmark::State& run)
     if (w.state().input.FIsShapeDragging || w.document()[shapes]->FStartPt == was)
       throw std::runtime_error("the click did not put the moved copies down");
     w.settle();
-    w.triggerShortcut("Ctrl+Z");
-    w.settle();
+    // The placing and the paste are a step each.
+    for (int undo = 0; undo < 2; ++undo) {
+      w.triggerShortcut("Ctrl+Z");
+      w.settle();
+    }
     if (w.document().count() != shapes) throw std::runtime_error("Ctrl+Z did not take the paste back");
   }
   run.counters["move_ms"] = moveMs / double(run.iterations());

@@ -214,17 +214,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   s.input.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
-  const std::optional<TPointF> sticky = m_doc.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
-  if (sticky) {
-    if (!s.snap.FStickyExists || !(s.snap.FStickyPoint == *sticky)) {
-      s.snap.FStickyExists = true;
-      s.snap.FStickyPoint = *sticky;
-      repaint = true;
-    }
-  } else if (s.snap.FStickyExists) {
-    s.snap.FStickyExists = false;
-    repaint = true;
-  }
+  if (updateStickyPoint(e.pos)) repaint = true;
   if (promoteSnapTarget()) repaint = true;
 
   if (scene || shapesFollowPointer() || (moved && moved->empty()))
@@ -240,6 +230,22 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   else
     m_window.RefreshCanvas(true);
   m_window.UpdateCoordinateStatus(e.pos);
+}
+
+bool CanvasInput::updateStickyPoint(TPointF canvasPoint)
+{
+  EditorState& s = m_state;
+  const std::optional<TPointF> sticky =
+      m_doc.SnapPoint(false, canvasPoint.x, canvasPoint.y, ClickRadiusPx::Sticky, false);
+  if (sticky) {
+    if (s.snap.FStickyExists && s.snap.FStickyPoint == *sticky) return false;
+    s.snap.FStickyExists = true;
+    s.snap.FStickyPoint = *sticky;
+    return true;
+  }
+  if (!s.snap.FStickyExists) return false;
+  s.snap.FStickyExists = false;
+  return true;
 }
 
 std::optional<TPointF> CanvasInput::SnapRingCentre() const
@@ -476,6 +482,9 @@ void CanvasInput::endShapeMove()
   s.input.FIsShapeDragging = false;
   s.editing.FIsPasted = false; // placed: the next press on the copies is an ordinary drag
   m_input.dragRemovedIntersections = false;
+  // The point under the pointer was sought without the moving shapes; put down, their points
+  // count again, and a press on one of their ends grabs it.
+  updateStickyPoint(s.input.FLastMousePos);
   std::vector<int32_t> mandalasDone;
   // The mandala copies may change the document while it is walked: the shapes they take out are
   // noted as they go (looking each shape up in the list would cost a scan per shape).

@@ -196,6 +196,8 @@ private:
   // position to the sticky point, and the pointer is taken there, so that the next conversion
   // of the pointer lands on it. True when it did.
   bool promoteSnapTarget();
+  // Seeks the snap point under the canvas point for the sticky point; true when it changed.
+  bool updateStickyPoint(TPointF canvasPoint);
   void shapesLeaving(const ShapeRemoval& removal) override;
 };
 
